@@ -1,0 +1,33 @@
+# orvo_package(NAME DEPS...): one static library per source directory, holding
+# every .cpp file in it. Kept as a glob so that a new file needs no list edit.
+function(orvo_package name)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# orvo_tests(LIBS...): every *_test.cpp in the directory becomes a test program
+# of its own, linked to the given libraries and GoogleTest. A file named
+# *_icu_test.cpp also links ICU, which serves only as an independent reference.
+function(orvo_tests)
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  get_filename_component(dir "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  foreach(src IN LISTS tests)
+    get_filename_component(stem "${src}" NAME_WE)
+    set(target "${dir}_${stem}")
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(stem MATCHES "_icu_test$")
+      target_link_libraries(${target} PRIVATE ICU::uc ICU::i18n)
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "ORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endforeach()
+endfunction()
