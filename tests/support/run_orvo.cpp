@@ -1,0 +1,244 @@
+#include "tests/support/run_orvo.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace orvo::testing {
+namespace {
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+};
+
+Pipe makePipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) std::abort();
+  return {fds[0], fds[1]};
+}
+
+void closeFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// A pseudo-terminal pair; the slave side is what the child sees.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+};
+
+Pty makePty(int columns, bool raw) {
+  Pty pty;
+  struct winsize size {};
+  size.ws_col = static_cast<unsigned short>(columns > 0 ? columns : 80);
+  size.ws_row = 24;
+  if (::openpty(&pty.master, &pty.slave, nullptr, nullptr, &size) != 0) std::abort();
+  if (raw) {
+    // Raw mode keeps the terminal driver from turning LF into CR LF, so the
+    // test sees the program's bytes unchanged.
+    struct termios attrs {};
+    ::tcgetattr(pty.slave, &attrs);
+    ::cfmakeraw(&attrs);
+    ::tcsetattr(pty.slave, TCSANOW, &attrs);
+  }
+  ::fcntl(pty.master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(pty.slave, F_SETFD, FD_CLOEXEC);
+  return pty;
+}
+
+// Runs in the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void execChild(const RunOptions& options, const char* path, char* const* argv,
+                            char* const* envp, int in, int out, int err) {
+  // Place the three descriptors first on high numbers so that dup2 onto 0-2
+  // cannot clobber one that is still needed.
+  int fds[3] = {in, out, err};
+  for (int& fd : fds) {
+    if (fd >= 0) fd = ::fcntl(fd, F_DUPFD, 10);
+  }
+  for (int target = 0; target < 3; ++target) {
+    if (fds[target] >= 0) {
+      ::dup2(fds[target], target);
+    } else {
+      ::close(target);
+    }
+  }
+  for (int& fd : fds) {
+    if (fd >= 0) ::close(fd);
+  }
+  signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+  ::execve(path, argv, envp);
+  ::_exit(127);
+}
+
+double now() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+RunResult Run(const RunOptions& options) {
+  RunResult result;
+
+  std::vector<std::string> argStrings;
+  argStrings.push_back(options.program);
+  for (const auto& arg : options.args) argStrings.push_back(arg);
+  std::vector<char*> argv;
+  for (auto& arg : argStrings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::string argv0 = options.argv0.empty() ? options.program : options.argv0;
+
+  std::vector<std::string> envStrings;
+  for (const auto& [name, value] : options.env) envStrings.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& entry : envStrings) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  // Standard input.
+  int childIn = -1;
+  int stdinWriter = -1;
+  Pty inPty;
+  if (options.stdinColumns > 0) {
+    inPty = makePty(options.stdinColumns, false);
+    childIn = inPty.slave;
+  } else if (!options.stdinText.empty()) {
+    Pipe p = makePipe();
+    childIn = p.read;
+    stdinWriter = p.write;
+  } else {
+    childIn = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
+
+  // Standard output.
+  int childOut = -1;
+  int outReader = -1;
+  Pty outPty;
+  if (options.closeStdout) {
+    childOut = -1;
+  } else if (!options.stdoutPath.empty()) {
+    childOut = ::open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  } else if (options.stdoutTerminal) {
+    outPty = makePty(80, true);
+    childOut = outPty.slave;
+    outReader = outPty.master;
+  } else if (options.stdoutBrokenPipe) {
+    Pipe p = makePipe();
+    closeFd(p.read);
+    childOut = p.write;
+  } else {
+    Pipe p = makePipe();
+    childOut = p.write;
+    outReader = p.read;
+  }
+
+  // Standard error.
+  int childErr = -1;
+  int errReader = -1;
+  if (!options.closeStderr) {
+    Pipe p = makePipe();
+    childErr = p.write;
+    errReader = p.read;
+  }
+
+  std::string execPath = options.program;
+  // argv[0] as the child sees it may differ from the path that is executed.
+  std::vector<char*> childArgv = argv;
+  childArgv[0] = argv0.data();
+
+  pid_t pid = ::fork();
+  if (pid < 0) std::abort();
+  if (pid == 0) {
+    execChild(options, execPath.c_str(), childArgv.data(), envp.data(), childIn, childOut, childErr);
+  }
+
+  // The parent keeps only its own ends.
+  closeFd(childIn);
+  closeFd(childOut);
+  closeFd(childErr);
+  if (inPty.slave >= 0) inPty.slave = -1;    // closed above as childIn
+  if (outPty.slave >= 0) outPty.slave = -1;  // closed above as childOut
+
+  if (stdinWriter >= 0) {
+    // Small inputs only; a large one would need to be interleaved with reading.
+    const char* data = options.stdinText.data();
+    size_t left = options.stdinText.size();
+    while (left > 0) {
+      ssize_t n = ::write(stdinWriter, data, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      data += n;
+      left -= static_cast<size_t>(n);
+    }
+    closeFd(stdinWriter);
+  }
+
+  // Read both streams until they close. A pty master reports EIO once the last
+  // slave descriptor has gone, which counts as the end.
+  const double deadline = now() + options.timeoutSeconds;
+  char buffer[65536];
+  while (outReader >= 0 || errReader >= 0) {
+    struct pollfd fds[2];
+    int count = 0;
+    if (outReader >= 0) fds[count++] = {outReader, POLLIN, 0};
+    if (errReader >= 0) fds[count++] = {errReader, POLLIN, 0};
+    int remaining = static_cast<int>((deadline - now()) * 1000);
+    if (remaining <= 0) {
+      result.timedOut = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    int ready = ::poll(fds, static_cast<nfds_t>(count), remaining);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < count; ++i) {
+      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      std::string& sink = fds[i].fd == outReader ? result.out : result.err;
+      if (n > 0) {
+        sink.append(buffer, static_cast<size_t>(n));
+      } else {
+        if (fds[i].fd == outReader) {
+          closeFd(outReader);
+        } else {
+          closeFd(errReader);
+        }
+      }
+    }
+  }
+  closeFd(outReader);
+  closeFd(errReader);
+  closeFd(inPty.master);
+
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+  return result;
+}
+
+RunResult RunOrvo(std::vector<std::string> args) {
+  RunOptions options;
+  options.args = std::move(args);
+  return Run(options);
+}
+
+std::string SourceDir() { return ORVO_SOURCE_DIR; }
+
+}  // namespace orvo::testing
