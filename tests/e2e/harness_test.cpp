@@ -4,13 +4,13 @@
 
 #include "tests/support/run_orvo.h"
 
-namespace orvo::testing {
+namespace orvo::e2e {
 namespace {
 
 RunResult Shell(const std::string& script, RunOptions options = {}) {
   options.program = "/bin/sh";
   options.args = {"-c", script};
-  return Run(options);
+  return RunProcess(options);
 }
 
 TEST(Harness, SeparatesStreamsAndStatus) {
@@ -25,7 +25,7 @@ TEST(Harness, EnvironmentHoldsOnlyWhatWasGiven) {
   RunOptions options;
   options.program = "/usr/bin/env";
   options.env = {{"ONLY", "this"}};
-  RunResult r = Run(options);
+  RunResult r = RunProcess(options);
   EXPECT_EQ(r.out, "ONLY=this\n");
 }
 
@@ -71,4 +71,4 @@ TEST(Harness, StdinText) {
 }
 
 }  // namespace
-}  // namespace orvo::testing
+}  // namespace orvo::e2e

@@ -14,7 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace orvo::testing {
+namespace orvo::e2e {
 namespace {
 
 struct Pipe {
@@ -90,7 +90,7 @@ double now() {
 
 }  // namespace
 
-RunResult Run(const RunOptions& options) {
+RunResult RunProcess(const RunOptions& options) {
   RunResult result;
 
   std::vector<std::string> argStrings;
@@ -236,9 +236,9 @@ RunResult Run(const RunOptions& options) {
 RunResult RunOrvo(std::vector<std::string> args) {
   RunOptions options;
   options.args = std::move(args);
-  return Run(options);
+  return RunProcess(options);
 }
 
 std::string SourceDir() { return ORVO_SOURCE_DIR; }
 
-}  // namespace orvo::testing
+}  // namespace orvo::e2e

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-namespace orvo::testing {
+namespace orvo::e2e {
 
 // How to start one process for an end-to-end test. The child gets a clean
 // environment holding only `env`; nothing of the test runner's environment
@@ -44,7 +44,7 @@ struct RunResult {
   bool timedOut = false;
 };
 
-RunResult Run(const RunOptions& options);
+RunResult RunProcess(const RunOptions& options);
 
 // Shorthand: run the binary with these arguments and an empty environment.
 RunResult RunOrvo(std::vector<std::string> args);
@@ -52,4 +52,4 @@ RunResult RunOrvo(std::vector<std::string> args);
 // The repository's source directory, for fixtures and scripts.
 std::string SourceDir();
 
-}  // namespace orvo::testing
+}  // namespace orvo::e2e
