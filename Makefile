@@ -1,14 +1,20 @@
 # Thin wrappers over the CMake presets.
 PRESET ?= default
 
-.PHONY: build run test clean
+.PHONY: run build test deps clean
 
-build:
+# The program alone: needs only CMake and a C++20 compiler.
+run:
+	cmake --preset release >/dev/null
+	cmake --build --preset release --target orvo
+	./build/release/orvo list
+
+deps:
+	./tools/install-deps.sh
+
+build: deps
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET)
-
-run: build
-	./build/$(PRESET)/orvo list
 
 test: build
 	ctest --preset $(PRESET)
