@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvo::ui {
+
+// Terminal cells that `text` takes on one line. Escape sequences and control
+// characters (line feeds included) take none; a grapheme cluster takes its
+// display width.
+int TextWidth(std::string_view text);
+
+// The widest line of a block (lines split at LF); 0 for the empty text.
+int BlockWidth(std::string_view text);
+
+// The number of LF bytes plus one.
+int BlockHeight(std::string_view text);
+
+// Cuts `text` to `width` cells and puts `tail` where the first character was
+// dropped. Every escape sequence is kept, also after the cut, so a closing
+// reset survives. Returns the empty text when the tail alone is too wide.
+std::string TruncateToWidth(std::string_view text, int width, std::string_view tail);
+
+}  // namespace orvo::ui
