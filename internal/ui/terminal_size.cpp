@@ -1,0 +1,17 @@
+#include "internal/ui/terminal_size.h"
+
+#include <cerrno>
+#include <sys/ioctl.h>
+
+namespace orvo::ui {
+
+TerminalSize QueryTerminalSize(int fd) {
+  struct winsize size {};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) {
+    return {0, 0, errno != 0 ? errno : ENOTTY};
+  }
+  // The driver reports unsigned 16-bit sizes; widening keeps 65535 intact.
+  return {static_cast<int>(size.ws_col), static_cast<int>(size.ws_row), 0};
+}
+
+}  // namespace orvo::ui
