@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvo::entity {
+
+// A machine's state. Any number is a valid value; only these five have names,
+// and every other one is shown as "Unknown".
+enum class VMStatus : std::int64_t {
+  Creating = 1,
+  Running = 2,
+  Stopped = 3,
+  Failed = 4,
+  Paused = 5,
+};
+
+// The display label of a state, coloured for standard output (bare text when
+// standard output takes no colour; never coloured for an unnamed value).
+std::string String(VMStatus status);
+
+// One virtual machine as the service hands it out.
+struct VirtualMachineOutput {
+  std::string UUID;
+  VMStatus Status = VMStatus{0};
+  std::string Name;
+  bool Autostart = false;
+  std::int64_t CPU = 0;
+  std::string DatastoreName;
+  std::int64_t Memory = 0;
+
+  friend bool operator==(const VirtualMachineOutput&, const VirtualMachineOutput&) = default;
+};
+
+// The record as one JSON object, keys in field order; a field that holds its
+// zero value (empty text, 0, false) is left out.
+std::string ToJSON(const VirtualMachineOutput& vm);
+
+}  // namespace orvo::entity
