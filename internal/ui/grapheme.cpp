@@ -1,16 +1,172 @@
 #include "internal/ui/grapheme.h"
 
+#include <array>
+
+#include "internal/ui/unicode_tables.h"
+
 namespace orvo::ui {
+namespace {
+
+using GB = GraphemeBreak;
+
+constexpr std::uint8_t Gcb(GB gb) { return static_cast<std::uint8_t>(gb); }
+
+constexpr std::array<std::uint8_t, 128> BuildAscii() {
+  std::array<std::uint8_t, 128> t{};
+  for (int c = 0; c < 128; ++c) {
+    std::uint8_t p = (c < 0x20 || c == 0x7F) ? Gcb(GB::kControl) : Gcb(GB::kOther);
+    if (c == '\n') p = Gcb(GB::kLF);
+    if (c == '\r') p = Gcb(GB::kCR);
+    if ((c >= 0x09 && c <= 0x0D) || c == ' ') p |= kWhiteSpace;
+    t[c] = p;
+  }
+  return t;
+}
+
+constexpr std::array<std::uint8_t, 128> kAscii = BuildAscii();
+
+// Cells of a code point by its property byte alone; U+2E3A and U+2E3B, the
+// two- and three-em dashes, are the only code points that need more.
+constexpr int WidthOfProps(std::uint8_t props) {
+  switch (BreakOf(props)) {
+    case GB::kCR:
+    case GB::kLF:
+    case GB::kControl:
+    case GB::kExtend:
+    case GB::kZWJ:
+      return 0;
+    case GB::kRegionalIndicator:
+      return 2;
+    default:
+      break;
+  }
+  if (props & kExtendedPictographic) return (props & kEmojiPresentation) ? 2 : 1;
+  return (props & kEastAsianWide) ? 2 : 1;
+}
+
+constexpr std::array<std::uint8_t, 256> BuildWidths() {
+  std::array<std::uint8_t, 256> t{};
+  for (int p = 0; p < 256; ++p) t[p] = static_cast<std::uint8_t>(WidthOfProps(static_cast<std::uint8_t>(p)));
+  return t;
+}
+
+constexpr std::array<std::uint8_t, 256> kWidthOfProps = BuildWidths();
+
+inline int WidthOf(char32_t cp, std::uint8_t props) {
+  if (cp - 0x2E3A < 2) [[unlikely]] return cp == 0x2E3A ? 3 : 4;
+  return kWidthOfProps[props];
+}
+
+inline std::uint8_t Props(char32_t cp) {
+  return cp < 0x80 ? kAscii[cp] : CodePointProperties(cp);
+}
+
+inline bool Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+inline CodePoint Decode(const unsigned char* p, std::size_t avail) {
+  unsigned b0 = p[0];
+  if (b0 < 0x80) return {b0, 1, false};
+  constexpr CodePoint kBad{0xFFFD, 1, true};
+  if (b0 < 0xC2 || b0 > 0xF4) return kBad;
+  if (b0 < 0xE0) {
+    if (avail < 2 || !Continuation(p[1])) return kBad;
+    return {((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu), 2, false};
+  }
+  // The second byte's range rules out overlong forms, surrogates and values
+  // above U+10FFFF.
+  unsigned lo = 0x80, hi = 0xBF;
+  if (b0 == 0xE0) lo = 0xA0;
+  if (b0 == 0xED) hi = 0x9F;
+  if (b0 == 0xF0) lo = 0x90;
+  if (b0 == 0xF4) hi = 0x8F;
+  if (avail < 2 || p[1] < lo || p[1] > hi) return kBad;
+  if (b0 < 0xF0) {
+    if (avail < 3 || !Continuation(p[2])) return kBad;
+    return {((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu), 3, false};
+  }
+  if (avail < 4 || !Continuation(p[2]) || !Continuation(p[3])) return kBad;
+  return {((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu), 4,
+          false};
+}
+
+}  // namespace
+
+CodePoint DecodeUtf8(std::string_view text, std::size_t pos) {
+  return Decode(reinterpret_cast<const unsigned char*>(text.data()) + pos, text.size() - pos);
+}
+
+std::uint8_t PropertiesOf(char32_t cp) { return Props(cp); }
+
+int CodePointWidth(char32_t cp) { return WidthOf(cp, Props(cp)); }
 
 Cluster NextCluster(std::string_view text, std::size_t pos) {
-  auto b = static_cast<unsigned char>(text[pos]);
-  std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-  if (pos + len > text.size()) len = 1;
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+
   Cluster c;
-  c.end = pos + len;
-  c.width = 1;
-  c.first = 0xFFFD;
-  c.firstLength = static_cast<std::uint8_t>(len);
+  c.first = Decode(data + pos, size - pos);
+  c.firstProps = Props(c.first.value);
+  c.width = WidthOf(c.first.value, c.firstProps);
+  std::size_t i = pos + c.first.length;
+
+  GB prev = BreakOf(c.firstProps);
+  const bool firstPict = c.firstProps & kExtendedPictographic;
+  // The rest of a flag or a Hangul syllable block adds no cells; an emoji's
+  // width is only changed by a presentation selector.
+  const bool restSilent = prev == GB::kRegionalIndicator || prev == GB::kL;
+  // GB11 state: the cluster so far ends in Extended_Pictographic Extend*, and
+  // whether the previous code point is a ZWJ right after such a run.
+  bool pictRun = firstPict;
+  bool zwjAfterPict = false;
+  int regionalRun = prev == GB::kRegionalIndicator ? 1 : 0;
+
+  while (i < size) {
+    CodePoint cp = Decode(data + i, size - i);
+    std::uint8_t props = Props(cp.value);
+    GB next = BreakOf(props);
+    bool join;
+    if (prev == GB::kCR) {
+      join = next == GB::kLF;
+    } else if (prev == GB::kLF || prev == GB::kControl || next == GB::kCR || next == GB::kLF ||
+               next == GB::kControl) {
+      join = false;
+    } else if (prev == GB::kL) {
+      join = next == GB::kL || next == GB::kV || next == GB::kLV || next == GB::kLVT ||
+             next == GB::kExtend || next == GB::kZWJ || next == GB::kSpacingMark;
+    } else if ((prev == GB::kLV || prev == GB::kV) && (next == GB::kV || next == GB::kT)) {
+      join = true;
+    } else if ((prev == GB::kLVT || prev == GB::kT) && next == GB::kT) {
+      join = true;
+    } else if (next == GB::kExtend || next == GB::kZWJ || next == GB::kSpacingMark ||
+               prev == GB::kPrepend) {
+      join = true;
+    } else if (prev == GB::kZWJ && zwjAfterPict && (props & kExtendedPictographic)) {
+      join = true;
+    } else if (prev == GB::kRegionalIndicator && next == GB::kRegionalIndicator) {
+      join = (regionalRun & 1) != 0;
+    } else {
+      join = false;
+    }
+    if (!join) break;
+
+    zwjAfterPict = next == GB::kZWJ && pictRun;
+    if (props & kExtendedPictographic) {
+      pictRun = true;
+    } else if (next != GB::kExtend) {
+      pictRun = false;
+    }
+    regionalRun = next == GB::kRegionalIndicator ? regionalRun + 1 : 0;
+
+    if (firstPict) {
+      if (cp.value == 0xFE0E) c.width = 1;
+      if (cp.value == 0xFE0F) c.width = 2;
+    } else if (!restSilent) {
+      c.width += WidthOf(cp.value, props);
+    }
+    prev = next;
+    i += cp.length;
+  }
+  c.end = i;
   return c;
 }
 

@@ -6,16 +6,37 @@
 
 namespace orvo::ui {
 
-// One extended grapheme cluster read from a text.
-struct Cluster {
-  std::size_t end = 0;        // offset just past the cluster
-  int width = 0;              // terminal cells
-  char32_t first = 0;         // its first code point (U+FFFD for a bad byte)
-  std::uint8_t firstLength = 0;  // bytes of that first code point
-  bool firstInvalid = false;  // the first code point stood for a bad byte
+// One code point read from UTF-8. A byte that does not begin a valid, shortest
+// encoding of a scalar value reads as U+FFFD and is one byte long, so the
+// reader always moves on and never skips a byte that could start a character.
+struct CodePoint {
+  char32_t value = 0;
+  std::uint8_t length = 0;
+  bool invalid = false;
 };
 
-// Reads the cluster that starts at `pos` (which must be < text.size()).
+// `pos` must be below text.size().
+CodePoint DecodeUtf8(std::string_view text, std::size_t pos);
+
+// The property byte (see unicode_tables.h) of a code point, reading ASCII from
+// a small table of its own: most text around a cluster is ASCII, and the
+// three-stage lookup costs three dependent loads. Equal to
+// CodePointProperties for every code point.
+std::uint8_t PropertiesOf(char32_t cp);
+
+// The cells one code point takes on its own.
+int CodePointWidth(char32_t cp);
+
+// One extended grapheme cluster read from a text.
+struct Cluster {
+  std::size_t end = 0;      // offset just past the cluster
+  int width = 0;            // terminal cells
+  CodePoint first;          // its first code point
+  std::uint8_t firstProps = 0;
+};
+
+// Reads the extended grapheme cluster that starts at `pos` (below
+// text.size()) and measures it.
 Cluster NextCluster(std::string_view text, std::size_t pos);
 
 }  // namespace orvo::ui
