@@ -26,6 +26,6 @@ struct RunResult {
 // Runs the tree of `command` on the arguments after the program name: adds
 // the built-in commands, resolves, executes, and writes every help screen and
 // error message before it returns. An error means a failed run.
-RunResult Run(Command& command, std::vector<std::string> args);
+RunResult RunCommandLine(Command& command, std::vector<std::string> args);
 
 }  // namespace orvo::cmdline
