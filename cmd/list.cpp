@@ -1,10 +1,14 @@
 #include "cmd/list.h"
 
+#include "internal/service/vm.h"
+#include "internal/views/vm.h"
+
 namespace orvo::cmd {
 namespace {
 
+// Positional arguments are accepted and ignored: `list a b` is `list`.
 void listAction(cmdline::Command&, const std::vector<std::string>&) {
-  // The machine list is drawn here once the view joins the program.
+  views::List(service::VMService().List());
 }
 
 }  // namespace

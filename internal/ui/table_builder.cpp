@@ -1,0 +1,59 @@
+#include "internal/ui/table_builder.h"
+
+#include <utility>
+
+#include "internal/ui/color.h"
+#include "internal/ui/render.h"
+#include "internal/ui/terminal_size.h"
+
+namespace orvo::ui {
+
+namespace {
+
+// A terminal this wide shows a table of up to kFewColumns headings at its
+// natural width; anything narrower, or a table with more headings, is fitted.
+constexpr int kWideTerminal = 100;
+constexpr size_t kFewColumns = 8;
+
+}  // namespace
+
+void TableBuilder::AddTableHeader(std::vector<std::string> texts) {
+  for (std::string& text : texts) tableHeader.push_back(std::move(text));
+}
+
+void TableBuilder::AddRow(TableRow cells) { rows.push_back(std::move(cells)); }
+
+TextTable& TableBuilder::CreateTable() {
+  // The error is of no interest: no terminal on standard input reads as
+  // width 0, which keeps the natural width.
+  return CreateTableFor(QueryTerminalSize(0).columns);
+}
+
+TextTable& TableBuilder::CreateTableFor(int terminalColumns) {
+  Table.SetRowSeparators(false);
+  Table.SetColumnSeparators(false);
+  Table.SetLeftBorder(false);
+  Table.SetRightBorder(false);
+  Table.SetTopBorder(false);
+  Table.SetBottomBorder(false);
+  Table.SetCellStyle(TableCellStyle);
+  Table.SetHeaders(tableHeader);
+  for (; handedOver_ < rows.size(); ++handedOver_) Table.AppendRow(rows[handedOver_]);
+  // Width 0 (no terminal) keeps the natural width. Set every time, so that
+  // configuring again follows the terminal as it is now.
+  const bool fitted = terminalColumns < kWideTerminal || tableHeader.size() > kFewColumns;
+  Table.SetFitWidth(fitted ? terminalColumns : 0);
+  return Table;
+}
+
+TableBuilder NewTableBuilder() { return TableBuilder{}; }
+
+TextStyle TableCellStyle(int row, int /*column*/) {
+  TextStyle style = NewTextStyle(NewStyleRenderer(1));
+  if (row == -1) {
+    return style.SetBold(true).SetAlign(AlignLeft).SetPadding(0, 2, 0, 0).SetForeground(Green);
+  }
+  return style.SetPadding(0, 2, 0, 0).SetAlign(AlignLeft);
+}
+
+}  // namespace orvo::ui

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/ui/style.h"
+
+namespace orvo::ui {
+
+// The thirteen glyphs a table frame is drawn with. Glyphs are written as they
+// are, never styled.
+struct BorderGlyphs {
+  std::string top, bottom, left, right;
+  std::string topLeft, topRight, bottomLeft, bottomRight;
+  std::string middleLeft, middleRight, middle, middleTop, middleBottom;
+};
+
+// The rounded set, every glyph one cell wide.
+BorderGlyphs RoundedBorder();
+
+using TableRow = std::vector<std::string>;
+
+// Data rows as appended; rows may differ in length, and a missing cell reads
+// as the empty text.
+struct RowStore {
+  std::vector<TableRow> rows;
+  int columnCount = 0;  // length of the longest row appended
+
+  void Append(TableRow row);
+  std::string_view Cell(size_t row, size_t column) const;
+};
+
+// The style of cell (row, column); row -1 is the header row.
+using CellStyleFunc = std::function<TextStyle(int row, int column)>;
+
+// A table of text cells laid out to a width. Configure it, then Text() lays
+// it out: columns are measured, widened or narrowed to `fitWidth` (0: the
+// natural width), cells wrapped inside their columns, and every data row
+// made as tall as its tallest cell.
+struct TextTable {
+  TextTable();
+
+  void SetHeaders(std::vector<std::string> texts);
+  void AppendRow(TableRow row);
+  void SetCellStyle(CellStyleFunc style);
+  void SetFitWidth(int cells);
+  void SetTopBorder(bool on);
+  void SetBottomBorder(bool on);
+  void SetLeftBorder(bool on);
+  void SetRightBorder(bool on);
+  void SetHeaderSeparator(bool on);
+  void SetColumnSeparators(bool on);
+  void SetRowSeparators(bool on);
+
+  // The laid-out table: lines separated by LF, no LF at the end; the empty
+  // text for a table with neither headers nor rows. Each call lays the table
+  // out afresh (and lengthens the header list to the column count for good).
+  std::string Text();
+
+  CellStyleFunc cellStyle;
+  BorderGlyphs glyphs;
+  bool topBorder = true;
+  bool bottomBorder = true;
+  bool leftBorder = true;
+  bool rightBorder = true;
+  bool headerSeparator = true;
+  bool columnSeparators = true;
+  bool rowSeparators = false;
+  std::vector<std::string> headers;
+  RowStore store;
+  int fitWidth = 0;
+  // Written by every layout, kept until the next.
+  std::vector<int> columnWidths;
+  std::vector<int> dataRowHeights;
+};
+
+}  // namespace orvo::ui

@@ -1,0 +1,44 @@
+#include "internal/views/vm.h"
+
+#include <charconv>
+#include <string>
+
+#include "internal/output/sink.h"
+#include "internal/ui/render.h"
+#include "internal/ui/table_builder.h"
+
+namespace orvo::views {
+namespace {
+
+std::string decimal(std::int64_t value) {
+  char buffer[24];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+void List(const std::vector<entity::VirtualMachineOutput>& vms) {
+  std::int64_t runCount = 0;
+  ui::TableBuilder builder = ui::NewTableBuilder();
+  builder.AddTableHeader({"Status", "Name", "vCPU", "Memory", "Datastore"});
+  for (const entity::VirtualMachineOutput& vm : vms) {
+    builder.AddRow({entity::String(vm.Status), vm.Name, decimal(vm.CPU), decimal(vm.Memory),
+                    vm.DatastoreName});
+    if (vm.Status == entity::VMStatus::Running) ++runCount;
+  }
+
+  const std::string bar =
+      ui::StringBar(ui::Header("Virtual machines"),
+                    ui::Info("Total: " + decimal(static_cast<std::int64_t>(vms.size()))),
+                    ui::Info("Run: " + decimal(runCount)));
+  const std::string table = builder.CreateTable().Text();
+
+  // The screen goes out in one write: one system call instead of three.
+  std::string screen;
+  screen.reserve(bar.size() + table.size() + 3);
+  screen.append(bar).append("\n\n").append(table).append("\n");
+  output::Write(output::Stdout(), screen);
+}
+
+}  // namespace orvo::views
