@@ -1,0 +1,96 @@
+// How user text appears inside messages: %q, character literals, the
+// backquoted help topics, and bare text with its control characters escaped.
+#include "cmdline/quote.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvo::cmdline {
+namespace {
+
+struct Case {
+  std::string input;
+  std::string expected;
+};
+
+TEST(Quote, EscapesWhatDoesNotPrintAndKeepsTheRest) {
+  const std::vector<Case> cases = {
+      {"", R"("")"},
+      {"lst", R"("lst")"},
+      {"a\"b\\c", R"("a\"b\\c")"},                    // quote and backslash
+      {"it's", R"("it's")"},                          // single quote stays
+      {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},      // the short escapes
+      {std::string("\x00", 1), R"("\x00")"},          // NUL
+      {"\x01\x1b[31m\x7f", R"("\x01\x1b[31m\x7f")"},  // C0, ESC, DEL
+      {"\xc2\x85", R"("\u0085")"},                    // C1 next line, as a rune
+      {"\xc2\xa0", R"("\u00a0")"},                    // no-break space is no ASCII space
+      {"\xe2\x80\x8b", R"("\u200b")"},                // zero-width space (format)
+      {"\xef\xbb\xbf", R"("\ufeff")"},                // byte-order mark
+      {"\xcd\xb8", R"("\u0378")"},                    // unassigned
+      {"\xee\x80\x80", R"("\ue000")"},                // private use
+      {"\xf3\xa0\x80\x81", R"("\U000e0001")"},        // language tag, beyond the BMP
+      {"список", R"("список")"},                      // Cyrillic prints
+      {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},   // emoji prints
+      {"\xef\xbf\xbd", "\"\xef\xbf\xbd\""},           // an encoded U+FFFD prints
+      {"\xff", R"("\xff")"},                          // never valid in UTF-8
+      {"\xd0", R"("\xd0")"},                          // lead byte without its tail
+      {"a\xd0z", R"("a\xd0z")"},                      // tail replaced by ASCII
+      {"\xc0\x80", R"("\xc0\x80")"},                  // overlong NUL
+      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},          // encoded surrogate
+      {"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},  // above U+10FFFF
+      {"\xe2\x82", R"("\xe2\x82")"},                  // truncated three-byte form
+  };
+  for (const Case& c : cases) EXPECT_EQ(Quote(c.input), c.expected) << c.expected;
+}
+
+TEST(QuoteByte, ShowsOneByteAsACharacterLiteral) {
+  const std::vector<std::pair<unsigned char, std::string>> cases = {
+      {'x', "'x'"},     {'=', "'='"},       {'"', "'\"'"},   {'\'', R"('\'')"},
+      {'\\', R"('\\')"}, {'\n', R"('\n')"}, {0x01, R"('\x01')"}, {0x1b, R"('\x1b')"},
+      {0x7f, R"('\x7f')"}, {' ', "' '"},
+      {0xd0, R"('\xd0')"},  // first byte of a Cyrillic letter: a byte, not a character
+      {0xff, R"('\xff')"},
+  };
+  for (const auto& [byte, expected] : cases) EXPECT_EQ(QuoteByte(byte), expected) << expected;
+}
+
+TEST(QuoteBackquoted, UsesBackquotesUnlessTheTextCannotStandThere) {
+  const std::vector<Case> cases = {
+      {"foo", "`foo`"},
+      {"", "``"},
+      {"a\tb", "`a\tb`"},              // a tab may stand between backquotes
+      {"список", "`список`"},
+      {"\xc2\xa0", "`\xc2\xa0`"},      // other multibyte runes are taken as printable
+      {"a`b", "\"a`b\""},              // backquote
+      {"a\nb", R"("a\nb")"},           // line feed
+      {"\x7f", R"("\x7f")"},           // DEL
+      {"\xef\xbb\xbf", R"("\ufeff")"}, // byte-order mark
+      {"\xff", R"("\xff")"},           // invalid UTF-8
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuoteBackquoted(c.input), c.expected) << c.expected;
+}
+
+TEST(QuoteList, BracketsTheItemsSeparatedBySpaces) {
+  EXPECT_EQ(QuoteList({}), "[]");
+  EXPECT_EQ(QuoteList({"foo"}), "[`foo`]");
+  EXPECT_EQ(QuoteList({"foo", "bar"}), "[`foo` `bar`]");
+  EXPECT_EQ(QuoteList({"a b", "c\x01", ""}), "[`a b` \"c\\x01\" ``]");
+}
+
+TEST(EscapeControls, KeepsQuotesAndBackslashesButNoControlCharacter) {
+  const std::vector<Case> cases = {
+      {"plain", "plain"},
+      {"a\"b\\c", "a\"b\\c"},
+      {"\x1b]0;title\a", R"(\x1b]0;title\a)"},  // an escape sequence is made harmless
+      {"\xc2\x9b", R"(\u009b)"},                // C1 control sequence introducer
+      {"\x9b", R"(\x9b)"},                      // the same as a bare byte
+      {"список", "список"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapeControls(c.input), c.expected) << c.expected;
+}
+
+}  // namespace
+}  // namespace orvo::cmdline
