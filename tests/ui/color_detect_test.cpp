@@ -187,6 +187,8 @@ TEST_F(Streams, ProductReadsTheProcessEnvironment) {
   setenv("CLICOLOR_FORCE", "1", 1);
   EXPECT_EQ(TerminalOutput{pipeWrite_}.DetectColorMode(), ColorMode::Basic16);
   EXPECT_EQ(TerminalOutput{slave_}.DetectColorMode(), ColorMode::Palette256);
+  EXPECT_EQ(NewStyleRenderer(slave_)->CurrentMode(), ColorMode::Palette256);
+  EXPECT_EQ(NewStyleRenderer(pipeWrite_)->CurrentMode(), ColorMode::Basic16);
   setenv("CI", "1", 1);
   EXPECT_FALSE(TerminalOutput{slave_}.IsTerminalOutput());
   unsetenv("CI");
