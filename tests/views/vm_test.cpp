@@ -1,0 +1,131 @@
+#include "internal/views/vm.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "internal/output/sink.h"
+#include "internal/service/vm.h"
+#include "internal/ui/color.h"
+
+namespace orvo::views {
+namespace {
+
+using entity::VMStatus;
+using entity::VirtualMachineOutput;
+
+// Captures standard output, with standard input on /dev/null so that the
+// table keeps its natural width wherever the test runs.
+class ListViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedStdin_ = ::dup(0);
+    int null = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(null, 0);
+    ::dup2(null, 0);
+    ::close(null);
+    output::Stdout().capture = &out_;
+  }
+  void TearDown() override {
+    output::Stdout().capture = nullptr;
+    ::dup2(savedStdin_, 0);
+    ::close(savedStdin_);
+  }
+
+  std::string out_;
+
+ private:
+  int savedStdin_ = -1;
+};
+
+TEST_F(ListViewTest, SampleScreenPlain) {
+  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  List(service::VMService().List());
+  EXPECT_EQ(out_,
+            " Virtual machines  Total: 2  Run: 1 \n"
+            "\n"
+            "Status    Name         vCPU  Memory  Datastore   \n"
+            "─────────────────────────────────────────────────\n"
+            "Creating  Velmora VM   8     8       datastore   \n"
+            "Running   Velmora VM2  18    8       datastore2  \n");
+}
+
+TEST_F(ListViewTest, SampleScreenInColour) {
+  struct Case {
+    ui::ColorMode mode;
+    const char* bar;
+  } cases[] = {
+      {ui::ColorMode::Palette256,
+       "\x1b[48;5;21m \x1b[0m\x1b[3;97;48;5;21mVirtual machines\x1b[0m\x1b[48;5;21m \x1b[0m"
+       "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mTotal: 2\x1b[0m\x1b[48;5;238m \x1b[0m"
+       "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mRun: 1\x1b[0m\x1b[48;5;238m \x1b[0m"},
+      {ui::ColorMode::TrueColor,  // palette indices only: as Palette256
+       "\x1b[48;5;21m \x1b[0m\x1b[3;97;48;5;21mVirtual machines\x1b[0m\x1b[48;5;21m \x1b[0m"
+       "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mTotal: 2\x1b[0m\x1b[48;5;238m \x1b[0m"
+       "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mRun: 1\x1b[0m\x1b[48;5;238m \x1b[0m"},
+      {ui::ColorMode::Basic16,  // blue 21 becomes 12 (104), grey 238 becomes 8 (100)
+       "\x1b[104m \x1b[0m\x1b[3;97;104mVirtual machines\x1b[0m\x1b[104m \x1b[0m"
+       "\x1b[100m \x1b[0m\x1b[3;97;100mTotal: 2\x1b[0m\x1b[100m \x1b[0m"
+       "\x1b[100m \x1b[0m\x1b[3;97;100mRun: 1\x1b[0m\x1b[100m \x1b[0m"},
+  };
+  for (const Case& c : cases) {
+    out_.clear();
+    ui::ScopedColorMode guard(c.mode);
+    List(service::VMService().List());
+    EXPECT_EQ(out_, std::string(c.bar) +
+                        "\n\n"
+                        "\x1b[1;92mStatus\x1b[0m    \x1b[1;92mName\x1b[0m         \x1b[1;92mvCPU\x1b[0m  "
+                        "\x1b[1;92mMemory\x1b[0m  \x1b[1;92mDatastore\x1b[0m   \n"
+                        "─────────────────────────────────────────────────\n"
+                        "\x1b[93mCreating\x1b[0m  Velmora VM   8     8       datastore   \n"
+                        "\x1b[92mRunning\x1b[0m   Velmora VM2  18    8       datastore2  \n");
+  }
+}
+
+TEST_F(ListViewTest, EmptyList) {
+  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  List({});
+  std::string rule;
+  for (int i = 0; i < 39; ++i) rule += "─";
+  EXPECT_EQ(out_, " Virtual machines  Total: 0  Run: 0 \n\nStatus  Name  vCPU  Memory  Datastore  \n" +
+                      rule + "\n");
+}
+
+TEST_F(ListViewTest, OnlyRunningMachinesCountAsRunningAndUnnamedStatesShowUnknown) {
+  ui::ScopedColorMode mode(ui::ColorMode::Palette256);
+  List({
+      {"", VMStatus::Running, "a", false, 1, "d", 1},
+      {"", VMStatus::Paused, "b", false, -2, "d", 0},
+      {"", VMStatus::Creating, "c", false, 0, "d", 0},
+      {"", VMStatus{0}, "e", false, 0, "d", 0},
+      {"", VMStatus{7}, "f", true, 0, "d", 0},
+      {"", VMStatus::Running, "g", false, 0, "d", -9223372036854775807 - 1},
+  });
+  EXPECT_EQ(out_,
+            "\x1b[48;5;21m \x1b[0m\x1b[3;97;48;5;21mVirtual machines\x1b[0m\x1b[48;5;21m \x1b[0m"
+            "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mTotal: 6\x1b[0m\x1b[48;5;238m \x1b[0m"
+            "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mRun: 2\x1b[0m\x1b[48;5;238m \x1b[0m\n"
+            "\n"
+            "\x1b[1;92mStatus\x1b[0m    \x1b[1;92mName\x1b[0m  \x1b[1;92mvCPU\x1b[0m  "
+            "\x1b[1;92mMemory\x1b[0m                \x1b[1;92mDatastore\x1b[0m  \n"
+            "───────────────────────────────────────────────────────\n"
+            "\x1b[92mRunning\x1b[0m   a     1     1                     d          \n"
+            "\x1b[93mPaused\x1b[0m    b     -2    0                     d          \n"
+            "\x1b[93mCreating\x1b[0m  c     0     0                     d          \n"
+            "Unknown   e     0     0                     d          \n"  // unnamed: no colour
+            "Unknown   f     0     0                     d          \n"
+            "\x1b[92mRunning\x1b[0m   g     0     -9223372036854775808  d          \n");
+}
+
+TEST_F(ListViewTest, UUIDAndAutostartAreNotShown) {
+  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  List({{"0b6d4c9e-8f0a-4c1e-9a55-2f1e3d4c5b6a", VMStatus::Stopped, "n", true, 1, "d", 2}});
+  EXPECT_EQ(out_,
+            " Virtual machines  Total: 1  Run: 0 \n\n"
+            "Status   Name  vCPU  Memory  Datastore  \n"
+            "────────────────────────────────────────\n"
+            "Stopped  n     1     2       d          \n");
+}
+
+}  // namespace
+}  // namespace orvo::views
