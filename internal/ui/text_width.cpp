@@ -1,21 +1,37 @@
 #include "internal/ui/text_width.h"
 
+#include <climits>
+#include <cstring>
+
 #include "internal/ui/escape_recogniser.h"
 #include "internal/ui/grapheme.h"
 
 namespace orvo::ui {
 
+namespace {
+// Widths are summed wider than int so that no text, however long, overflows.
+int Clamp(long long width) { return width > INT_MAX ? INT_MAX : static_cast<int>(width); }
+}  // namespace
+
 int TextWidth(std::string_view text) {
-  int width = 0;
+  const char* const begin = text.data();
+  const std::size_t n = text.size();
+  long long width = 0;
   EscState state = EscState::kGround;
   std::size_t i = 0;
-  while (i < text.size()) {
-    auto b = static_cast<unsigned char>(text[i]);
-    if (state == EscState::kGround && b >= 0x20 && b <= 0x7E) {
-      ++width;
-      ++i;
-      continue;
+  while (i < n) {
+    if (state == EscState::kGround) {
+      // Runs of printable ASCII are the common case: eight bytes a step.
+      while (n - i >= 8) {
+        unsigned long long word;
+        std::memcpy(&word, begin + i, 8);
+        if (!detail::AllPrintable8(word)) break;
+        width += 8;
+        i += 8;
+      }
+      if (i == n) break;
     }
+    auto b = static_cast<unsigned char>(begin[i]);
     EscStep step = StepEscape(state, b);
     if (step.next == EscState::kUtf8) {
       Cluster c = NextCluster(text, i);
@@ -24,30 +40,53 @@ int TextWidth(std::string_view text) {
       state = EscState::kGround;
       continue;
     }
+    width += step.cls == ByteClass::kPrinted;
     state = step.next;
     ++i;
   }
-  return width;
+  return Clamp(width);
 }
+
+namespace detail {
+
+int TextWidthGeneral(std::string_view text) {
+  long long width = 0;
+  EscState state = EscState::kGround;
+  for (std::size_t i = 0; i < text.size();) {
+    EscStep step = StepEscape(state, static_cast<unsigned char>(text[i]));
+    if (step.next == EscState::kUtf8) {
+      Cluster c = NextCluster(text, i);
+      width += c.width;
+      i = c.end;
+      state = EscState::kGround;
+      continue;
+    }
+    width += step.cls == ByteClass::kPrinted;
+    state = step.next;
+    ++i;
+  }
+  return Clamp(width);
+}
+
+}  // namespace detail
 
 int BlockWidth(std::string_view text) {
   int widest = 0;
   std::size_t start = 0;
   while (true) {
     std::size_t lf = text.find('\n', start);
-    std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
-    int w = TextWidth(line);
+    std::size_t len = lf == std::string_view::npos ? std::string_view::npos : lf - start;
+    int w = TextWidth(text.substr(start, len));
     if (w > widest) widest = w;
-    if (lf == std::string_view::npos) break;
+    if (lf == std::string_view::npos) return widest;
     start = lf + 1;
   }
-  return widest;
 }
 
 int BlockHeight(std::string_view text) {
-  int lines = 1;
+  long long lines = 1;
   for (char ch : text) lines += ch == '\n';
-  return lines;
+  return Clamp(lines);
 }
 
 }  // namespace orvo::ui

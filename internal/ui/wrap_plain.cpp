@@ -1,16 +1,34 @@
 #include "internal/ui/escape_recogniser.h"
 #include "internal/ui/grapheme.h"
+#include "internal/ui/unicode_tables.h"
 #include "internal/ui/wrap.h"
 
 namespace orvo::ui {
+namespace {
+
+// A C1 control byte stands for the code point of the same value; it is kept
+// as that code point's UTF-8 form so the result stays valid UTF-8.
+void AppendControl(std::string& to, unsigned char b) {
+  if (b < 0x80) {
+    to += static_cast<char>(b);
+  } else {
+    to += static_cast<char>(0xC0 | (b >> 6));
+    to += static_cast<char>(0x80 | (b & 0x3F));
+  }
+}
+
+}  // namespace
 
 std::string WrapPlain(std::string_view text, int limit) {
   if (limit < 1) return std::string(text);
+
   std::string out, word, spaces;
-  int wordWidth = 0, lineWidth = 0;
+  out.reserve(text.size() + text.size() / 8);
+  long long wordWidth = 0, lineWidth = 0;  // wide enough that no text can overflow them
+  auto pendingSpaces = [&] { return static_cast<long long>(spaces.size()); };
   auto flushSpaces = [&] {
     out += spaces;
-    lineWidth += static_cast<int>(spaces.size());
+    lineWidth += pendingSpaces();
     spaces.clear();
   };
   auto flushWord = [&] {
@@ -26,16 +44,23 @@ std::string WrapPlain(std::string_view text, int limit) {
     lineWidth = 0;
     spaces.clear();
   };
+
   EscState state = EscState::kGround;
   for (std::size_t i = 0; i < text.size();) {
     auto b = static_cast<unsigned char>(text[i]);
     EscStep step = StepEscape(state, b);
     if (step.next == EscState::kUtf8) {
       Cluster c = NextCluster(text, i);
-      if (wordWidth + c.width > limit) flushWord();
-      word.append(text.substr(i, c.end - i));
-      wordWidth += c.width;
-      if (lineWidth + wordWidth + static_cast<int>(spaces.size()) > limit) lineBreak();
+      bool space = (c.firstProps & kWhiteSpace) && c.first.value != 0xA0 && !c.first.invalid;
+      if (space) {
+        flushWord();
+        spaces.append(text.substr(i, c.first.length));
+      } else {
+        if (wordWidth + c.width > limit) flushWord();
+        word.append(text.substr(i, c.end - i));
+        wordWidth += c.width;
+        if (lineWidth + wordWidth + pendingSpaces() > limit) lineBreak();
+      }
       i = c.end;
       state = EscState::kGround;
       continue;
@@ -48,34 +73,39 @@ std::string WrapPlain(std::string_view text, int limit) {
     }
     if (b == '\n') {
       if (wordWidth == 0) {
-        if (lineWidth + static_cast<int>(spaces.size()) > limit) lineWidth = 0; else out += spaces;
+        if (lineWidth + pendingSpaces() > limit) lineWidth = 0; else out += spaces;
         spaces.clear();
       }
       flushWord();
       lineBreak();
-    } else if (b == ' ' || (b >= 0x09 && b <= 0x0D)) {
+    } else if ((b >= 0x09 && b <= 0x0D) || b == ' ' || b == 0x85) {
       flushWord();
-      spaces += static_cast<char>(b);
-    } else if (b == '-') {
-      flushSpaces();
-      if (lineWidth + wordWidth >= limit) {
-        word += '-';
-        ++wordWidth;
-      } else {
-        flushWord();
-        out += '-';
-        ++lineWidth;
-      }
+      AppendControl(spaces, b);
     } else {
+      if (b == '-') {
+        flushSpaces();
+        if (lineWidth + wordWidth < limit) {
+          flushWord();
+          out += '-';
+          ++lineWidth;
+          continue;
+        }
+        // A hyphen that does not fit is an ordinary cell, so it can move to
+        // the next line instead of overhanging this one.
+      }
+      // The word may already be full from wider clusters or a hyphen; close
+      // it before it grows past the limit, as clusters do.
+      if (wordWidth + 1 > limit) flushWord();
       if (lineWidth == limit) lineBreak();
-      word += static_cast<char>(b);
+      AppendControl(word, b);
       ++wordWidth;
       if (wordWidth == limit) flushWord();
-      if (lineWidth + wordWidth + static_cast<int>(spaces.size()) > limit) lineBreak();
+      if (lineWidth + wordWidth + pendingSpaces() > limit) lineBreak();
     }
   }
+
   if (wordWidth == 0) {
-    if (lineWidth + static_cast<int>(spaces.size()) <= limit) out += spaces;
+    if (lineWidth + pendingSpaces() <= limit) out += spaces;
     spaces.clear();
   }
   flushWord();
