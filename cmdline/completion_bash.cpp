@@ -1,0 +1,373 @@
+#include "cmdline/completion_templates.h"
+
+namespace orvo::cmdline {
+
+// Readline hands the words as typed, quotes and all, so the script takes the
+// quoting off itself rather than evaluate anything the user typed.
+std::string_view BashTemplate() {
+  return R"script(# bash completion for @NAME@                              -*- shell-script -*-
+#
+# Load it with: source <(@NAME@ completion bash)
+# Written for bash 3.2 and later; uses the bash-completion package when it is
+# loaded and works without it.
+
+__@FN@_debug()
+{
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
+        printf '%s\n' "$*" >> "$BASH_COMP_DEBUG_FILE" 2>/dev/null
+    fi
+}
+
+__@FN@_compopt()
+{
+    if type compopt >/dev/null 2>&1; then
+        compopt "$@" 2>/dev/null
+    fi
+}
+
+# Removes the quoting from a word as it was typed, as the shell would before
+# running the command, but expands nothing: "$(...)", "$x" and backquotes
+# stay text, so that completing a line never runs what it holds. The result
+# is left in __@FN@_dequoted, which spares a subshell per word.
+__@FN@_dequote()
+{
+    local word=$1
+    if [[ $word != *[\'\"\\\$]* ]]; then
+        __@FN@_dequoted=$word
+        return
+    fi
+    local out= c quote= i=0 n=${#word}
+    while (( i < n )); do
+        c=${word:i:1}
+        if [[ $quote == "'" ]]; then
+            if [[ $c == "'" ]]; then quote=; else out+=$c; fi
+        elif [[ $quote == '"' ]]; then
+            if [[ $c == '"' ]]; then
+                quote=
+            elif [[ $c == '\' ]] && (( i + 1 < n )) && [[ ${word:i+1:1} == [\$\`\"\\] ]]; then
+                i=$((i + 1))
+                out+=${word:i:1}
+            elif [[ $c == '\' && ${word:i+1:1} == $'\n' ]]; then
+                i=$((i + 1))
+            else
+                out+=$c
+            fi
+        elif [[ $quote == '$' ]]; then
+            if [[ $c == "'" ]]; then
+                quote=
+            elif [[ $c == '\' ]] && (( i + 1 < n )); then
+                i=$((i + 1))
+                c=${word:i:1}
+                case $c in
+                    n) out+=$'\n' ;;
+                    t) out+=$'\t' ;;
+                    *) out+=$c ;;
+                esac
+            else
+                out+=$c
+            fi
+        else
+            case $c in
+                "'") quote="'" ;;
+                '"') quote='"' ;;
+                '\')
+                    if (( i + 1 < n )); then
+                        i=$((i + 1))
+                        [[ ${word:i:1} == $'\n' ]] || out+=${word:i:1}
+                    fi
+                    ;;
+                '$')
+                    if [[ ${word:i+1:1} == "'" ]]; then
+                        quote='$'
+                        i=$((i + 1))
+                    elif [[ ${word:i+1:1} != '"' ]]; then
+                        out+=$c
+                    fi
+                    ;;
+                *) out+=$c ;;
+            esac
+        fi
+        i=$((i + 1))
+    done
+    __@FN@_dequoted=$out
+}
+
+# Where readline's own idea of the word under the cursor begins inside the
+# raw word $1: after the last word-break character outside quotes, or after
+# the quote that is still open. Sets __@FN@_lead to the unquoted text before
+# that point (the candidates lose it, since readline replaces only the rest)
+# and __@FN@_open to the open quote, if any.
+__@FN@_word_start()
+{
+    local word=$1 c quote= i=0 n=${#1} start=0 breaks=${COMP_WORDBREAKS-}
+    while (( i < n )); do
+        c=${word:i:1}
+        if [[ -n $quote ]]; then
+            if [[ $c == "$quote" ]]; then
+                quote=
+            elif [[ $quote == '"' && $c == '\' ]]; then
+                i=$((i + 1))
+            fi
+        else
+            case $c in
+                "'" | '"')
+                    quote=$c
+                    ;;
+                '\')
+                    i=$((i + 1))
+                    ;;
+                *)
+                    if [[ $breaks == *"$c"* ]]; then start=$((i + 1)); fi
+                    ;;
+            esac
+        fi
+        i=$((i + 1))
+    done
+    __@FN@_open=$quote
+    if [[ -n $quote ]]; then
+        # Readline completes the text after the quote that is still open.
+        local last=$((n - 1))
+        while (( last >= start )) && [[ ${word:last:1} != "$quote" ]]; do last=$((last - 1)); done
+        start=$((last + 1))
+    fi
+    __@FN@_dequote "${word:0:start}"
+    __@FN@_lead=$__@FN@_dequoted
+}
+
+# The line up to the cursor, cut by bytes as readline counts the cursor
+# position, split at blanks outside quotes. Used when bash-completion is not
+# loaded.
+__@FN@_split_line()
+{
+    local line=${COMP_LINE-}
+    if [[ $line == *[![:ascii:]]* ]]; then
+        line=$(LC_ALL=C; printf '%s' "${COMP_LINE:0:COMP_POINT}")
+    else
+        line=${line:0:COMP_POINT}
+    fi
+    __@FN@_words=()
+    local c quote= word= have= i=0 n=${#line}
+    while (( i < n )); do
+        c=${line:i:1}
+        if [[ -n $quote ]]; then
+            word+=$c
+            if [[ $c == "$quote" ]]; then
+                quote=
+            elif [[ $quote == '"' && $c == '\' ]] && (( i + 1 < n )); then
+                i=$((i + 1))
+                word+=${line:i:1}
+            fi
+        else
+            case $c in
+                ' ' | $'\t' | $'\n')
+                    if [[ -n $have ]]; then __@FN@_words+=("$word"); fi
+                    word= have=
+                    ;;
+                "'" | '"')
+                    quote=$c word+=$c have=1
+                    ;;
+                '\')
+                    word+=$c have=1
+                    if (( i + 1 < n )); then
+                        i=$((i + 1))
+                        word+=${line:i:1}
+                    fi
+                    ;;
+                *)
+                    word+=$c have=1
+                    ;;
+            esac
+        fi
+        i=$((i + 1))
+    done
+    __@FN@_current=$word
+}
+
+# Shows active-help messages below the command line.
+__@FN@_show_messages()
+{
+    if (( $# > 0 )); then
+        printf '\n' >&2
+        printf '%s\n' "$@" >&2
+    fi
+}
+
+__@FN@_complete()
+{
+    COMPREPLY=()
+    local cur cword
+    local -a words
+    if declare -F _get_comp_words_by_ref >/dev/null 2>&1; then
+        _get_comp_words_by_ref -n =: cur words cword
+    else
+        __@FN@_split_line
+        words=(${__@FN@_words[@]+"${__@FN@_words[@]}"})
+        cword=${#words[@]}
+        cur=$__@FN@_current
+    fi
+    cword=${cword:-0}
+
+    __@FN@_dequote "${words[0]-}"
+    local program=$__@FN@_dequoted
+    case ${words[0]-} in
+        '~' | '~/'*) program=$HOME${program:1} ;;
+    esac
+    local -a args
+    args=()
+    local i
+    for (( i = 1; i < cword; i++ )); do
+        __@FN@_dequote "${words[i]}"
+        args+=("$__@FN@_dequoted")
+    done
+    __@FN@_dequote "$cur"
+    local word=$__@FN@_dequoted
+
+    __@FN@_debug "========= starting completion logic =========="
+    __@FN@_debug "program: '$program', words: '${args[*]-}', current word: '$word'"
+
+    local out
+    out=$("$program" @REQUEST@ ${args[@]+"${args[@]}"} "$word" 2>/dev/null)
+
+    # The answer ends with ":" and the directive; anything else is no answer.
+    local directive=0 last=${out##*$'\n'} candidates=
+    case $last in
+        :*[!0-9]* | :) last= ;;
+        :*) directive=${last#:} ;;
+        *) last= ;;
+    esac
+    if [[ -z $last ]]; then
+        __@FN@_debug "no directive in the answer; falling back to the shell"
+        return
+    fi
+    if [[ $out == *$'\n'* ]]; then candidates=${out%$'\n'*}; fi
+    __@FN@_debug "directive: $directive"
+
+    if (( directive & @ERR@ )); then
+        __@FN@_debug "error directive: offering nothing"
+        __@FN@_compopt +o default
+        return
+    fi
+
+    local -a values descs messages
+    values=() descs=() messages=()
+    local line
+    while IFS= read -r line; do
+        case $line in
+            '') ;;
+            "@MARKER@"*) messages+=("${line#"@MARKER@"}") ;;
+            *$'\t'*) values+=("${line%%$'\t'*}") descs+=("${line#*$'\t'}") ;;
+            *) values+=("$line") descs+=('') ;;
+        esac
+    done <<< "$candidates"
+
+    if (( directive & @FILEEXT@ )); then
+        __@FN@_debug "completing files with the extensions: ${values[*]-}"
+        local entry ext
+        while IFS= read -r entry; do
+            [[ -n $entry ]] || continue
+            if [[ -d $entry ]]; then
+                COMPREPLY+=("$entry")
+                continue
+            fi
+            for ext in ${values[@]+"${values[@]}"}; do
+                if [[ $entry == *."$ext" ]]; then
+                    COMPREPLY+=("$entry")
+                    break
+                fi
+            done
+        done <<< "$(compgen -f -- "$word")"
+        __@FN@_compopt -o filenames
+        return
+    fi
+    if (( directive & @DIRS@ )); then
+        local dirs
+        if (( ${#values[@]} > 0 )); then
+            __@FN@_debug "completing directories in: ${values[0]}"
+            dirs=$(cd -- "${values[0]}" 2>/dev/null && compgen -d -- "$word")
+        else
+            __@FN@_debug "completing directories"
+            dirs=$(compgen -d -- "$word")
+        fi
+        while IFS= read -r line; do
+            [[ -n $line ]] && COMPREPLY+=("$line")
+        done <<< "$dirs"
+        __@FN@_compopt -o filenames
+        return
+    fi
+
+    # A word "--flag=va" was answered with values for what follows the "=".
+    local flagPrefix=
+    case $word in
+        -*=*) flagPrefix=${word%%=*}= ;;
+    esac
+    local -a matches matchDescs
+    matches=() matchDescs=()
+    local value
+    for (( i = 0; i < ${#values[@]}; i++ )); do
+        value=${values[i]}
+        if [[ -n $flagPrefix && $value != "$flagPrefix"* ]]; then value=$flagPrefix$value; fi
+        if [[ $value == "$word"* ]]; then
+            matches+=("$value")
+            matchDescs+=("${descs[i]}")
+        fi
+    done
+    __@FN@_debug "candidates: ${#values[@]}, matching the current word: ${#matches[@]}"
+
+    if (( ${#matches[@]} == 0 )); then
+        if (( directive & @NOFILE@ )); then
+            __@FN@_compopt +o default
+        fi
+        __@FN@_show_messages ${messages[@]+"${messages[@]}"}
+        return
+    fi
+    if (( directive & @NOSPACE@ )); then __@FN@_compopt -o nospace; fi
+    if (( directive & @KEEP@ )); then __@FN@_compopt -o nosort; fi
+
+    # Readline replaces only the part of the word after its own word start
+    # and leaves quoting to us unless a quote is still open.
+    __@FN@_word_start "$cur"
+    local entry
+    for (( i = 0; i < ${#matches[@]}; i++ )); do
+        entry=${matches[i]#"$__@FN@_lead"}
+        if [[ -z $__@FN@_open && $entry == *[!A-Za-z0-9_./:=@%+,-]* ]]; then
+            printf -v entry '%q' "$entry"
+        fi
+        COMPREPLY+=("$entry")
+    done
+
+    # With more than one candidate, describe them for the listing; a lone
+    # candidate, or menu completion, which inserts what it shows, gets the
+    # bare values.
+    if (( ${#COMPREPLY[@]} > 1 )) && [[ ${COMP_TYPE-9} != 37 && ${COMP_TYPE-9} != 42 ]]; then
+        local width=0 columns=${COLUMNS:-80} pad desc room
+        for entry in "${COMPREPLY[@]}"; do
+            if (( ${#entry} > width )); then width=${#entry}; fi
+        done
+        for (( i = 0; i < ${#COMPREPLY[@]}; i++ )); do
+            desc=${matchDescs[i]}
+            [[ -n $desc ]] || continue
+            entry=${COMPREPLY[i]}
+            pad=$((width - ${#entry}))
+            while (( pad > 0 )); do entry+=' ' pad=$((pad - 1)); done
+            # The value, two blanks and "(...)" in one line of the terminal.
+            room=$((columns - 1 - width - 4))
+            if (( room < 1 )); then
+                COMPREPLY[i]=$entry
+                continue
+            fi
+            if (( ${#desc} > room )); then
+                if (( room > 3 )); then desc=${desc:0:room-3}...; else desc=${desc:0:room}; fi
+            fi
+            COMPREPLY[i]="$entry  ($desc)"
+        done
+    fi
+    if [[ ${COMP_TYPE-9} == 63 ]]; then
+        __@FN@_show_messages ${messages[@]+"${messages[@]}"}
+    fi
+}
+
+complete -o default -F __@FN@_complete '@NAME@'
+)script";
+}
+
+}  // namespace orvo::cmdline

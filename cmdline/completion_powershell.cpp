@@ -1,0 +1,196 @@
+#include "cmdline/completion_templates.h"
+
+namespace orvo::cmdline {
+
+// The program is called with `&` and an argument array: no text from the
+// command line is ever handed to Invoke-Expression.
+std::string_view PowerShellTemplate() {
+  return R"script(# powershell completion for @NAME@                        -*- shell-script -*-
+#
+# Load it with: @NAME@ completion powershell | Out-String | Invoke-Expression
+
+function __@FN@_debug {
+    if ($env:BASH_COMP_DEBUG_FILE) {
+        try { "$args" | Out-File -Append -Encoding utf8 -FilePath "$env:BASH_COMP_DEBUG_FILE" } catch { }
+    }
+}
+
+# The text of one command element without its quoting. Nothing is expanded:
+# "$(...)" typed on the line is passed on as text.
+function __@FN@_unquote([string]$text) {
+    if ($text.Length -ge 1 -and $text[0] -eq "'") {
+        $text = $text.Substring(1)
+        if ($text.EndsWith("'") -and -not $text.EndsWith("''")) { $text = $text.Substring(0, $text.Length - 1) }
+        return $text.Replace("''", "'")
+    }
+    if ($text.Length -ge 1 -and $text[0] -eq '"') {
+        $text = $text.Substring(1)
+        if ($text.EndsWith('"') -and -not $text.EndsWith('`"')) { $text = $text.Substring(0, $text.Length - 1) }
+        return $text
+    }
+    return $text
+}
+
+# A candidate as PowerShell must read it back: quoted when it holds a blank
+# or a character that would start an expression.
+function __@FN@_quote([string]$value) {
+    if ($value -match '[\s#@$;,''{}()"`|<>&\u2018\u2019\u201C\u201D]') {
+        return "'" + $value.Replace("'", "''") + "'"
+    }
+    return $value
+}
+
+[scriptblock]$__@FN@CompleterBlock = {
+    param($WordToComplete, $CommandAst, $CursorPosition)
+
+    # The elements before the cursor; the one the cursor touches is the word
+    # being completed, unless a blank stands between them.
+    $elements = @($CommandAst.CommandElements | Where-Object { $_.Extent.StartOffset -lt $CursorPosition })
+    if ($elements.Count -eq 0) { return }
+    $typed = @()
+    for ($i = 1; $i -lt $elements.Count; $i++) {
+        $typed += $elements[$i]
+    }
+    $current = ''
+    if ($typed.Count -gt 0 -and $typed[-1].Extent.EndOffset -ge $CursorPosition) {
+        $element = $typed[-1]
+        $current = __@FN@_unquote $element.Extent.Text.Substring(0, $CursorPosition - $element.Extent.StartOffset)
+        if ($typed.Count -gt 1) { $typed = @($typed[0..($typed.Count - 2)]) } else { $typed = @() }
+    }
+    $arguments = @()
+    foreach ($element in $typed) {
+        if ($element -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+            $arguments += $element.Value
+        } else {
+            $arguments += (__@FN@_unquote $element.Extent.Text)
+        }
+    }
+    $program = $elements[0]
+    if ($program -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+        $program = $program.Value
+    } else {
+        $program = __@FN@_unquote $program.Extent.Text
+    }
+
+    __@FN@_debug "========= starting completion logic =========="
+    __@FN@_debug "program: '$program', words: '$arguments', current word: '$current'"
+
+    # Before 7.3, and in the legacy mode after it, an empty argument never
+    # reaches a native program unless it is written as "".
+    $last = $current
+    if ($current -eq '' -and ($PSVersionTable.PSVersion -lt [version]'7.3' -or $PSNativeCommandArgumentPassing -eq 'Legacy')) {
+        $last = '""'
+    }
+
+    $activeHelp = $env:@ACTIVE_HELP_VAR@
+    $env:@ACTIVE_HELP_VAR@ = '0'
+    try {
+        $answer = @(& $program @REQUEST@ @arguments $last 2>$null)
+    } catch {
+        $answer = @()
+    } finally {
+        $env:@ACTIVE_HELP_VAR@ = $activeHelp
+    }
+
+    # The answer ends with ":" and the directive; anything else is no answer.
+    if ($answer.Count -eq 0 -or -not ($answer[-1] -match '^:(\d+)$')) {
+        __@FN@_debug "no directive in the answer; completing files"
+        return
+    }
+    $directive = [int]$Matches[1]
+    __@FN@_debug "directive: $directive"
+    $lines = @()
+    if ($answer.Count -gt 1) { $lines = @($answer[0..($answer.Count - 2)]) }
+
+    # An empty list makes PowerShell complete file names; a result that puts
+    # back the word as it stands keeps them out.
+    $nothing = @()
+    if ($WordToComplete -ne '') {
+        $nothing = @([System.Management.Automation.CompletionResult]::new($WordToComplete, $WordToComplete, 'ParameterValue', $WordToComplete))
+    }
+
+    if (($directive -band @ERR@) -ne 0) {
+        __@FN@_debug "error directive: offering nothing"
+        return $nothing
+    }
+
+    $values = @()
+    foreach ($line in $lines) {
+        if ($line -eq '' -or $line.StartsWith('@MARKER@')) { continue }
+        $parts = @($line -split "`t", 2)
+        $description = ''
+        if ($parts.Count -gt 1) { $description = $parts[1] }
+        $values += [pscustomobject]@{ Name = $parts[0]; Description = $description }
+    }
+
+    if (($directive -band @FILEEXT@) -ne 0 -or ($directive -band @DIRS@) -ne 0) {
+        # Names are listed from the directory part of the word (inside the
+        # directory the program named, for directories) and matched on the rest.
+        $base = '.'
+        if (($directive -band @DIRS@) -ne 0 -and $values.Count -gt 0) { $base = $values[0].Name }
+        $parent = ''
+        $leaf = $current
+        $cut = $current.LastIndexOfAny([char[]]@('/', '\'))
+        if ($cut -ge 0) {
+            $parent = $current.Substring(0, $cut + 1)
+            $leaf = $current.Substring($cut + 1)
+            $base = Join-Path $base $parent
+        }
+        $pattern = [System.Management.Automation.WildcardPattern]::Escape($leaf) + '*'
+        $items = @(Get-ChildItem -LiteralPath $base -Force -ErrorAction SilentlyContinue |
+            Where-Object { $_.Name -like $pattern })
+        $results = @()
+        foreach ($item in $items) {
+            $path = $parent + $item.Name
+            if ($item.PSIsContainer) {
+                $results += [System.Management.Automation.CompletionResult]::new((__@FN@_quote $path), $item.Name, 'ProviderContainer', $path)
+            } elseif (($directive -band @FILEEXT@) -ne 0) {
+                foreach ($value in $values) {
+                    if ($item.Name.EndsWith('.' + $value.Name, [System.StringComparison]::Ordinal)) {
+                        $results += [System.Management.Automation.CompletionResult]::new((__@FN@_quote $path), $item.Name, 'ProviderItem', $path)
+                        break
+                    }
+                }
+            }
+        }
+        return $results
+    }
+
+    # A word "--flag=va" was answered with values for what follows the "=".
+    $flagPrefix = ''
+    if ($current -like '-*=*') { $flagPrefix = $current.Substring(0, $current.IndexOf('=') + 1) }
+    $matching = @()
+    foreach ($value in $values) {
+        $name = $value.Name
+        if ($flagPrefix -ne '' -and -not $name.StartsWith($flagPrefix, [System.StringComparison]::Ordinal)) {
+            $name = $flagPrefix + $name
+        }
+        if ($name.StartsWith($current, [System.StringComparison]::Ordinal)) {
+            $matching += [pscustomobject]@{ Name = $name; Description = $value.Description }
+        }
+    }
+    __@FN@_debug "candidates: $($values.Count), matching the current word: $($matching.Count)"
+
+    if ($matching.Count -eq 0) {
+        if (($directive -band @NOFILE@) -ne 0) { return $nothing }
+        return
+    }
+    if (($directive -band @KEEP@) -eq 0) {
+        $matching = @($matching | Sort-Object -Property Name -CaseSensitive)
+    }
+    # A lone candidate is inserted with the blank that ends a word, as the
+    # other shells do, unless the program asked for none.
+    $space = ''
+    if ($matching.Count -eq 1 -and ($directive -band @NOSPACE@) -eq 0) { $space = ' ' }
+    foreach ($value in $matching) {
+        $tip = $value.Description
+        if ($tip -eq '') { $tip = $value.Name }
+        [System.Management.Automation.CompletionResult]::new((__@FN@_quote $value.Name) + $space, $value.Name, 'ParameterValue', $tip)
+    }
+}
+
+Register-ArgumentCompleter -Native -CommandName @QNAME@ -ScriptBlock $__@FN@CompleterBlock
+)script";
+}
+
+}  // namespace orvo::cmdline

@@ -1,0 +1,145 @@
+#include "cmdline/completion_templates.h"
+
+namespace orvo::cmdline {
+
+// Candidates go through _describe so that zsh's own matching and menus apply.
+std::string_view ZshTemplate() {
+  return R"script(#compdef @NAME@
+# zsh completion for @NAME@                               -*- shell-script -*-
+#
+# Load it with: source <(@NAME@ completion zsh)
+# or save it as _@NAME@ in a directory of $fpath.
+
+__@ZFN@_debug()
+{
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
+        print -r -- "$*" >> "$BASH_COMP_DEBUG_FILE" 2>/dev/null
+    fi
+}
+
+_@ZFN@()
+{
+    local program word out last candidates line value desc flagPrefix dir directive=0
+    local -a args values descs messages described globs
+
+    # (Q) removes the quoting the words were typed with and expands nothing,
+    # so "$(...)" or backquotes on the line stay text and never run.
+    program=${(Q)words[1]}
+    case ${words[1]} in
+        '~' | '~/'*) program=$HOME${program#\~} ;;
+    esac
+    args=("${(@Q)words[2,CURRENT-1]}")
+    # Inside single quotes a backslash is a backslash.
+    if [[ ${compstate[quote]-} == "'" ]]; then
+        word=$PREFIX
+    else
+        word=${(Q)PREFIX}
+    fi
+
+    __@ZFN@_debug "========= starting completion logic =========="
+    __@ZFN@_debug "program: '$program', words: '${args[*]}', current word: '$word'"
+
+    out=$("$program" @REQUEST@ "${args[@]}" "$word" 2>/dev/null)
+
+    # The answer ends with ":" and the directive; anything else is no answer.
+    last=${out##*$'\n'}
+    if [[ $last != :* || -z ${last#:} || ${last#:} == *[^0-9]* ]]; then
+        __@ZFN@_debug "no directive in the answer; completing files"
+        _files
+        return
+    fi
+    directive=${last#:}
+    candidates=
+    if [[ $out == *$'\n'* ]]; then candidates=${out%$'\n'*}; fi
+    __@ZFN@_debug "directive: $directive"
+
+    if (( directive & @ERR@ )); then
+        __@ZFN@_debug "error directive: offering nothing"
+        return 1
+    fi
+
+    for line in "${(@f)candidates}"; do
+        case $line in
+            '') ;;
+            "@MARKER@"*) messages+=("${line#"@MARKER@"}") ;;
+            *$'\t'*) values+=("${line%%$'\t'*}"); descs+=("${line#*$'\t'}") ;;
+            *) values+=("$line"); descs+=('') ;;
+        esac
+    done
+    # A message is shown as it stands: "%" would start a prompt escape.
+    for line in "${messages[@]}"; do
+        compadd -x "${line//\%/%%}"
+    done
+
+    if (( directive & @FILEEXT@ )); then
+        __@ZFN@_debug "completing files with the extensions: ${values[*]}"
+        # (b) makes each extension match itself only.
+        for value in "${values[@]}"; do globs+=("${(b)value}"); done
+        if (( ${#globs} )); then
+            _files -g "*.(${(j:|:)globs})"
+        else
+            _files
+        fi
+        return
+    fi
+    if (( directive & @DIRS@ )); then
+        if (( ${#values} )); then
+            # An absolute path, so that the directory is taken as a path.
+            dir=${values[1]}
+            [[ $dir == /* ]] || dir=$PWD/$dir
+            __@ZFN@_debug "completing directories in: $dir"
+            _files -W "$dir" -/
+        else
+            __@ZFN@_debug "completing directories"
+            _files -/
+        fi
+        return
+    fi
+
+    # A word "--flag=va" was answered with values for what follows the "=".
+    flagPrefix=
+    if [[ $word == -*=* ]]; then flagPrefix=${word%%=*}=; fi
+    local i
+    for (( i = 1; i <= ${#values}; i++ )); do
+        value=${values[i]}
+        if [[ -n $flagPrefix && $value != "$flagPrefix"* ]]; then value=$flagPrefix$value; fi
+        desc=${descs[i]}
+        # _describe splits value from description at the first unescaped ":".
+        value=${value//:/\\:}
+        if [[ -n $desc ]]; then
+            described+=("$value:$desc")
+        else
+            described+=("$value")
+        fi
+    done
+    __@ZFN@_debug "candidates: ${#described}"
+
+    local -a opts
+    if (( directive & @NOSPACE@ )); then opts+=(-S ''); fi
+    local -a order
+    if (( directive & @KEEP@ )); then order=(-V); fi
+
+    if (( ${#described} )) && _describe "${order[@]}" -t @ZFN@-values 'completions' described "${opts[@]}"; then
+        return 0
+    fi
+    if (( directive & @NOFILE@ )); then
+        __@ZFN@_debug "nothing matches; no file completion"
+        return 1
+    fi
+    __@ZFN@_debug "nothing matches; completing files"
+    _files
+}
+
+# Loaded from $fpath the file's body is the completion function itself, so
+# it runs the function it has just defined; sourced, it registers it.
+if [[ ${funcstack[1]-} == _@ZFN@ ]]; then
+    _@ZFN@ "$@"
+elif (( ${+functions[compdef]} )); then
+    compdef _@ZFN@ @QNAME@
+else
+    print -u2 -r -- @QNAME@': run "autoload -U compinit; compinit" before loading its completion'
+fi
+)script";
+}
+
+}  // namespace orvo::cmdline
