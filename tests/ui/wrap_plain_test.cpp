@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "internal/ui/wrap.h"
+
+namespace orvo::ui {
+namespace {
+
+struct Case {
+  std::string text;
+  int limit;
+  std::string expected;
+  const char* note;
+};
+
+TEST(WrapPlainTest, WrapsWords) {
+  const Case cases[] = {
+      {"", 5, "", "empty text"},
+      {"abc def", 0, "abc def", "limit below 1: unchanged"},
+      {"abcdefghij", 4, "abcd\nefgh\nij", "a word longer than the limit is cut"},
+      {"ab cd", 3, "ab\ncd", "the space at the break is dropped"},
+      {"a-b", 2, "a-\nb", "break after a hyphen"},
+      {"ab-cd", 3, "ab-\ncd", "hyphen that fits"},
+      {"abcd-", 4, "abcd\n-", "hyphen that does not fit moves down"},
+      {"abc-d", 4, "abc-\nd", "hyphen fills the line"},
+      {"ab\ncd", 5, "ab\ncd", "line feed"},
+      {"ab   \ncd", 3, "ab\ncd", "spaces before a line feed that overflow are dropped"},
+      {"abc   ", 4, "abc", "trailing spaces that overflow are dropped"},
+      {"ab\tcd", 3, "ab\ncd", "tab"},
+      {"ab\x0b" "cd", 3, "ab\ncd", "vertical tab"},
+      {"ab\rcd", 3, "ab\ncd", "carriage return"},
+      {"Вывод списка", 6, "Вывод\nсписка", "Cyrillic clusters"},
+      {"Выdddd", 2, "Вы\ndd\ndd", "a word full of clusters is closed before ASCII grows it"},
+      {"表表表", 4, "表表\n表", "wide characters"},
+      {"ab\u3000cd", 4, "ab\ncd", "U+3000 ideographic space is a space"},
+      {"ab\u3000cd", 6, "ab\ncd", "U+3000 ideographic space: three bytes, counted as three cells"},
+      {"ab\u3000cd", 7, "ab\u3000cd", "U+3000 ideographic space kept inside a line"},
+      {"ab\u00a0cd", 5, "ab\u00a0cd", "U+00A0 no-break space is part of the word"},
+      {"ab\u2003\u0301cd", 3, "ab\ncd", "U+2003 em space: only the space itself is kept"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapPlain(c.text, c.limit), c.expected) << c.note;
+}
+
+TEST(WrapPlainTest, CountsControlsAndKeepsEscapes) {
+  const Case cases[] = {
+      {"a\x01" "b", 2, "a\x01\nb", "C0 control takes a cell"},
+      {"a\x7f" "b", 2, "a\x7f\nb", "DEL takes a cell"},
+      {"a\x81" "b", 5, "a\xc2\x81" "b", "C1 control written as UTF-8 of U+0081"},
+      {"a\x85" "b", 5, "a\xc2\x85" "b", "NEL is a space, written as U+0085"},
+      {"\x1b[92mRunning fast\x1b[0m", 7, "\x1b[92mRunning\nfast\x1b[0m", "SGR bytes take no cells, no styling added"},
+      {"\x1b]8;;http://e.x\x07" "ab cd", 3, "\x1b]8;;http://e.x\x07" "ab\ncd", "hyperlink kept as it is"},
+      {"\x1b]0;t\x85\x07" "ab", 5, "\x1b]0;t\x85\x07" "ab", "byte 85 inside OSC is data, not a space"},
+      {"\x1b[1\x01" "abc", 2, "\x1b[1\x01" "ab\nc", "C0 inside CSI takes a cell; the final byte a takes none"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapPlain(c.text, c.limit), c.expected) << c.note;
+}
+
+}  // namespace
+}  // namespace orvo::ui
