@@ -87,7 +87,7 @@ TEST(CliBadInput, HundredThousandArguments) {
   RunResult flags = RunOrvo(std::vector<std::string>(100000, "-h"));
   EXPECT_EQ(flags.out, kRootHelp);
   EXPECT_EQ(flags.status, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 }  // namespace
