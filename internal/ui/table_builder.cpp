@@ -49,7 +49,12 @@ TextTable& TableBuilder::CreateTableFor(int terminalColumns) {
 TableBuilder NewTableBuilder() { return TableBuilder{}; }
 
 TextStyle TableCellStyle(int row, int /*column*/) {
-  TextStyle style = NewTextStyle(NewStyleRenderer(1));
+  // A renderer per cell, as every cell style stands on its own; it takes
+  // over the default renderer's decision instead of detecting again, since
+  // standard output and the environment stay as they are for the whole run
+  // and a detection costs a system call per cell.
+  TextStyle style =
+      NewTextStyle(NewStyleRendererWithMode(DefaultStyleRenderer()->CurrentMode()));
   if (row == -1) {
     return style.SetBold(true).SetAlign(AlignLeft).SetPadding(0, 2, 0, 0).SetForeground(Green);
   }

@@ -37,8 +37,8 @@ struct TableBuilder {
 TableBuilder NewTableBuilder();
 
 // The builder's cell style: every cell on a renderer of its own for standard
-// output, two cells of right padding, left-aligned; header cells (row -1)
-// bold and green as well.
+// output (in the colour mode the default renderer decided), two cells of
+// right padding, left-aligned; header cells (row -1) bold and green as well.
 TextStyle TableCellStyle(int row, int column);
 
 }  // namespace orvo::ui

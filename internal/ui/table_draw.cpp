@@ -64,7 +64,16 @@ void appendDataRow(std::string& out, const TextTable& t, size_t r) {
     blocks.push_back(std::move(cell));
   }
   if (t.rightBorder) blocks.push_back(glyphColumn(t.glyphs.right, height));
-  out.append(JoinBlocks(AlignTop, std::span<const std::string>(blocks)));
+  // Blocks of one line each join as they stand: every block is exactly as
+  // wide as its only line, so joining would add nothing.
+  const bool oneLine = std::none_of(blocks.begin(), blocks.end(), [](const std::string& b) {
+    return b.find('\n') != std::string::npos;
+  });
+  if (oneLine) {
+    for (const std::string& block : blocks) out.append(block);
+  } else {
+    out.append(JoinBlocks(AlignTop, std::span<const std::string>(blocks)));
+  }
   out.push_back('\n');
 }
 
