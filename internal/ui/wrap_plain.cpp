@@ -33,6 +33,10 @@ std::string WrapPlain(std::string_view text, int limit) {
   };
   auto flushWord = [&] {
     if (word.empty()) return;
+    // Spaces that no longer fit can only end this line: anything visible
+    // after them breaks it. Dropped here, they do not overhang the line
+    // when the word is only a sequence of no width.
+    if (lineWidth + pendingSpaces() > limit) spaces.clear();
     flushSpaces();
     out += word;
     lineWidth += wordWidth;
@@ -82,16 +86,15 @@ std::string WrapPlain(std::string_view text, int limit) {
       flushWord();
       AppendControl(spaces, b);
     } else {
-      if (b == '-') {
+      // A hyphen that does not fit is an ordinary cell, so it can move to
+      // the next line, and the spaces before it are dropped at the break,
+      // instead of either overhanging this line.
+      if (b == '-' && lineWidth + pendingSpaces() + wordWidth < limit) {
         flushSpaces();
-        if (lineWidth + wordWidth < limit) {
-          flushWord();
-          out += '-';
-          ++lineWidth;
-          continue;
-        }
-        // A hyphen that does not fit is an ordinary cell, so it can move to
-        // the next line instead of overhanging this one.
+        flushWord();
+        out += '-';
+        ++lineWidth;
+        continue;
       }
       // The word may already be full from wider clusters or a hyphen; close
       // it before it grows past the limit, as clusters do.
@@ -99,7 +102,9 @@ std::string WrapPlain(std::string_view text, int limit) {
       if (lineWidth == limit) lineBreak();
       AppendControl(word, b);
       ++wordWidth;
-      if (wordWidth == limit) flushWord();
+      // A full word is closed at once, unless spaces before it would make
+      // it overhang: then the break below comes first.
+      if (wordWidth == limit && lineWidth + pendingSpaces() + wordWidth <= limit) flushWord();
       if (lineWidth + wordWidth + pendingSpaces() > limit) lineBreak();
     }
   }

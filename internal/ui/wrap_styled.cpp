@@ -397,6 +397,7 @@ std::string WrapStyled(std::string_view text, int limit) {
   Pen pen, linePen;
   Link link, lineLink;
 
+  auto pendingSpaces = [&] { return static_cast<long long>(spaces.size()); };
   auto flushSpaces = [&] {
     out += spaces;
     lineWidth += static_cast<long long>(spaces.size());
@@ -404,6 +405,10 @@ std::string WrapStyled(std::string_view text, int limit) {
   };
   auto flushWord = [&] {
     if (word.empty()) return;
+    // Spaces that no longer fit can only end this line: anything visible
+    // after them breaks it. Dropped here, they do not overhang the line
+    // when the word is only a sequence of no width.
+    if (lineWidth + pendingSpaces() > limit) spaces.clear();
     linePen = pen;
     lineLink = link;
     flushSpaces();
@@ -427,7 +432,6 @@ std::string WrapStyled(std::string_view text, int limit) {
     lineWidth = 0;
     spaces.clear();
   };
-  auto pendingSpaces = [&] { return static_cast<long long>(spaces.size()); };
   auto addWide = [&](std::string_view bytes, int k) {
     if (wordWidth + k > limit) flushWord();
     word += bytes;
@@ -444,8 +448,11 @@ std::string WrapStyled(std::string_view text, int limit) {
       flushWord();
       spaces += ' ';
     } else if (tok.width == 1 && bytes[0] == '-') {
-      flushSpaces();
-      if (lineWidth + wordWidth + 1 <= limit) {
+      // The spaces before a hyphen count towards the line only when the
+      // hyphen stays on it; otherwise they are dropped at the break like any
+      // other spaces instead of overhanging the line.
+      if (lineWidth + pendingSpaces() + wordWidth + 1 <= limit) {
+        flushSpaces();
         flushWord();
         out += '-';
         lineWidth += 1;

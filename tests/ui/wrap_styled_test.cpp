@@ -24,6 +24,8 @@ TEST(WrapStyledTest, WrapsWords) {
       {"ab cd", 5, "ab cd", "fits"},
       {"a-b", 2, "a-\nb", "break after a hyphen"},
       {"ab-cd", 2, "ab\n-c\nd", "hyphen that does not fit starts the next word"},
+      {"abc -d", 3, "abc\n-d", "space before a hyphen that moves down is dropped"},
+      {"abc \x1b[1m x", 3, "abc\x1b[1m\x1b[m\n\x1b[1mx\x1b[m", "spaces around an SGR at a full line are dropped"},
       {"ab\ncd", 5, "ab\ncd", "line feed kept"},
       {"ab   \ncd", 3, "ab\ncd", "spaces before a line feed that overflow are dropped"},
       {"ab \ncd", 5, "ab \ncd", "spaces before a line feed that fit are kept"},
