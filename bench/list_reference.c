@@ -1,0 +1,32 @@
+/* The least a program can do to show the list screen: write its bytes, as
+ * `orvo list` writes them with standard output not a terminal and standard
+ * input no terminal, in one call, and exit. list_process.sh checks that both
+ * write the same bytes before it times them. */
+#include <unistd.h>
+
+static const char kScreen[] =
+    " Virtual machines  Total: 2  Run: 1 \n"
+    "\n"
+    "Status    Name         vCPU  Memory  Datastore   \n"
+    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
+    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
+    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
+    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
+    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
+    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
+    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
+    "\n" /* 49 x U+2500 */
+    "Creating  Velmora VM   8     8       datastore   \n"
+    "Running   Velmora VM2  18    8       datastore2  \n";
+
+int main(void) {
+  const char* data = kScreen;
+  size_t size = sizeof kScreen - 1;
+  while (size > 0) {
+    ssize_t n = write(1, data, size);
+    if (n <= 0) return 1;
+    data += n;
+    size -= (size_t)n;
+  }
+  return 0;
+}
