@@ -7,6 +7,7 @@
 
 #include "cmdline/completion.h"
 #include "cmdline/flags.h"
+#include "cmdline/quote.h"
 #include "cmdline/resolve.h"
 
 namespace orvo::cmdline {
@@ -16,12 +17,14 @@ bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// "[a b c]", the way the request's error messages show a word list.
+// "[a b c]", the way the request's error messages show a word list. The
+// words are the user's: control characters are escaped so that none reaches
+// the terminal or splits a line of the debug file.
 std::string bracketed(const std::vector<std::string>& words) {
   std::string text = "[";
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0) text += ' ';
-    text += words[i];
+    text += EscapeControls(words[i]);
   }
   text += ']';
   return text;
@@ -73,7 +76,7 @@ FlagValueCheck checkFlagValue(Command& command, std::vector<std::string>& typed,
     if (setAside) typed.push_back(std::move(*setAside));
     toComplete = original;
     return {nullptr, "Subcommand '" + std::string(Name(command)) + "' does not support flag '" +
-                         *name + "'"};
+                         EscapeControls(*name) + "'"};
   }
   if (!flag->impliedValue.empty() && !withEquals) {
     // "--verbose <word>": the word is no value of the flag but an argument.
