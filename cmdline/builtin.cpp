@@ -128,14 +128,14 @@ Command& completionCommand(Command& root) {
 
   const bool noDescriptionsFlag =
       !root.completionOptions.disableNoDescFlag && !root.completionOptions.disableDescriptions;
-  for (const ScriptCommand& spec : kScriptCommands) {
+  for (const ScriptCommand& entry : kScriptCommands) {
     auto script = std::make_unique<Command>();
-    script->use = std::string(spec.shell);
-    script->shortDescription = "Generate the autocompletion script for " + std::string(spec.shell);
-    script->longDescription = withProgram(spec.longDescription, program);
+    script->use = std::string(entry.shell);
+    script->shortDescription = "Generate the autocompletion script for " + std::string(entry.shell);
+    script->longDescription = withProgram(entry.longDescription, program);
     script->argRule = {ArgRule::Kind::NoArgs, 0};
     script->valueCompletion = noFileCompletion;
-    script->disableFlagsInUseLine = !spec.flagsInUseLine;
+    script->disableFlagsInUseLine = !entry.flagsInUseLine;
     script->fallibleAction = writeScript;
     if (noDescriptionsFlag) {
       AddBoolFlag(script->flags, "no-descriptions", 0, "disable completion descriptions");

@@ -20,7 +20,7 @@ Error setFlag(Flag& flag, std::string_view value) {
   return std::nullopt;
 }
 
-// "--name" or "--name=value"; `rest` is what follows it.
+// "--name" or "--name=value"; a flag that needs a value may take the next argument.
 Error parseLong(FlagTable& table, std::string_view arg, std::vector<std::string>::const_iterator& next,
                 std::vector<std::string>::const_iterator end) {
   std::string_view name = arg.substr(2);
