@@ -4,6 +4,7 @@
 #include <string>
 
 #include "internal/output/sink.h"
+#include "internal/views/display_text.h"
 #include "internal/ui/render.h"
 #include "internal/ui/table_builder.h"
 
@@ -23,8 +24,10 @@ void List(const std::vector<entity::VirtualMachineOutput>& vms) {
   ui::TableBuilder builder = ui::NewTableBuilder();
   builder.AddTableHeader({"Status", "Name", "vCPU", "Memory", "Datastore"});
   for (const entity::VirtualMachineOutput& vm : vms) {
-    builder.AddRow({entity::String(vm.Status), vm.Name, decimal(vm.CPU), decimal(vm.Memory),
-                    vm.DatastoreName});
+    // The status label is the program's own text, escape sequences and all;
+    // names are data and are shown defused.
+    builder.AddRow({entity::String(vm.Status), DisplayText(vm.Name), decimal(vm.CPU),
+                    decimal(vm.Memory), DisplayText(vm.DatastoreName)});
     if (vm.Status == entity::VMStatus::Running) ++runCount;
   }
 

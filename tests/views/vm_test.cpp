@@ -127,5 +127,16 @@ TEST_F(ListViewTest, UUIDAndAutostartAreNotShown) {
             "Stopped  n     1     2       d          \n");
 }
 
+TEST_F(ListViewTest, NamesCannotDriveTheTerminal) {
+  // A hostile name would otherwise clear the screen and break the row.
+  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  List({{"", VMStatus::Running, "evil\x1b[2J\nname", false, 1, "d\r", 2}});
+  EXPECT_EQ(out_,
+            " Virtual machines  Total: 1  Run: 1 \n\n"
+            "Status   Name           vCPU  Memory  Datastore  \n"
+            "─────────────────────────────────────────────────\n"
+            "Running  evil\uFFFD[2J\uFFFDname  1     2       d\uFFFD         \n");
+}
+
 }  // namespace
 }  // namespace orvo::views
