@@ -126,6 +126,31 @@ TEST(FitColumnWidthsTest, AgreesWithOneCellPerStepOnRandomTables) {
   }
 }
 
+TEST(FitColumnWidthsTest, AgreesWithOneCellPerStepOnEveryTwoColumnTable) {
+  // Every pair from a small domain of measures, at every target up to 40.
+  std::vector<ColumnMeasure> domain;
+  for (int widest = 0; widest <= 6; ++widest) {
+    for (int extra : {0, 2}) {
+      for (int median : {0, 1, widest, widest + 1}) {
+        for (int styleWidth : {0, 4}) domain.push_back({widest, median, extra, styleWidth});
+      }
+    }
+  }
+  for (const ColumnMeasure& a : domain) {
+    for (const ColumnMeasure& b : domain) {
+      const std::vector<ColumnMeasure> columns = {a, b};
+      for (int target = 0; target <= 40; ++target) {
+        for (int border : {0, 3}) {
+          ASSERT_EQ(FitColumnWidths(columns, target, border), stepByStep(columns, target, border))
+              << "widest " << a.widest << "," << b.widest << " median " << a.median << ","
+              << b.median << " extra " << a.extraWidth << "," << b.extraWidth << " style "
+              << a.styleWidth << "," << b.styleWidth << " target " << target << " border " << border;
+        }
+      }
+    }
+  }
+}
+
 TEST(MedianWidthTest, Cases) {
   EXPECT_EQ(MedianWidth({}), 0);
   EXPECT_EQ(MedianWidth({7}), 7);
