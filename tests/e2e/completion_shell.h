@@ -52,7 +52,7 @@ inline std::string FindProgram(const std::string& name) {
   return "";
 }
 
-inline RunResult Run(std::vector<std::string> args, std::string program,
+inline RunResult RunProgram(std::vector<std::string> args, std::string program,
                      std::vector<std::pair<std::string, std::string>> env = {}) {
   RunOptions options;
   options.program = std::move(program);
@@ -81,13 +81,13 @@ struct Sandbox {
     if (::symlink(ORVO_BINARY, program.c_str()) != 0) ADD_FAILURE() << "symlink";
   }
 
-  ~Sandbox() { Run({"-rf", "--", dir}, "/bin/rm"); }
+  ~Sandbox() { RunProgram({"-rf", "--", dir}, "/bin/rm"); }
 
   // Writes the script for `shell` and returns its path.
   std::string Script(const std::string& shell, bool descriptions = true) {
     std::vector<std::string> args = {"completion", shell};
     if (!descriptions) args.push_back("--no-descriptions");
-    RunResult result = Run(args, program);
+    RunResult result = RunProgram(args, program);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     std::string path = dir + "/" + shell + (descriptions ? "" : "-nodesc") + ".script";
@@ -132,7 +132,7 @@ struct Tmux {
   RunResult Call(std::vector<std::string> args) {
     std::vector<std::string> all = {"-L", socket, "-f", "/dev/null"};
     all.insert(all.end(), args.begin(), args.end());
-    return Run(all, tmux, {{"PATH", "/usr/bin:/bin"}, {"TMUX_TMPDIR", ::testing::TempDir()}});
+    return RunProgram(all, tmux, {{"PATH", "/usr/bin:/bin"}, {"TMUX_TMPDIR", ::testing::TempDir()}});
   }
 
   // `command` runs in a pane `columns` wide; it is run by /bin/sh.

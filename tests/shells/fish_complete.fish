@@ -4,5 +4,5 @@
 source $ORVO_TEST_SCRIPT
 for line in $argv
     complete -C "$line"
-    echo --
+    printf '%s\n' --
 end
