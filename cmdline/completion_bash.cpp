@@ -335,38 +335,42 @@ __@FN@_complete()
         COMPREPLY+=("$entry")
     done
 
-    # With more than one candidate, describe them for the listing; a lone
-    # candidate, or menu completion, which inserts what it shows, gets the
-    # bare values.
+    # With more than one candidate, describe them for the listing: each
+    # value padded to a common width, its description in parentheses, cut to
+    # the terminal, and the line filled out so that readline shows one
+    # candidate a line. A lone candidate, and menu completion, which inserts
+    # what it shows, get the bare values.
     if (( ${#COMPREPLY[@]} > 1 )) && [[ ${COMP_TYPE-9} != 37 && ${COMP_TYPE-9} != 42 ]]; then
-        local width=0 columns=${COLUMNS:-80} pad desc room
-        for entry in "${COMPREPLY[@]}"; do
+        local width=0 columns=${COLUMNS:-80} desc room described=
+        for (( i = 0; i < ${#matchDescs[@]}; i++ )); do
+            [[ -n ${matchDescs[i]} ]] && described=1
+            entry=${COMPREPLY[i]}
             if (( ${#entry} > width )); then width=${#entry}; fi
         done
-        for (( i = 0; i < ${#COMPREPLY[@]}; i++ )); do
-            desc=${matchDescs[i]}
-            [[ -n $desc ]] || continue
-            entry=${COMPREPLY[i]}
-            pad=$((width - ${#entry}))
-            while (( pad > 0 )); do entry+=' ' pad=$((pad - 1)); done
-            # The value, two blanks and "(...)" in one line of the terminal.
-            room=$((columns - 1 - width - 4))
-            if (( room < 1 )); then
+        if [[ -n $described ]]; then
+            for (( i = 0; i < ${#COMPREPLY[@]}; i++ )); do
+                entry=${COMPREPLY[i]}
+                while (( ${#entry} < width )); do entry+=' '; done
+                desc=${matchDescs[i]}
+                # Room for the description between "  (" and ")".
+                room=$((columns - 1 - width - 4))
+                if [[ -n $desc ]] && (( room > 0 )); then
+                    if (( ${#desc} > room )); then
+                        if (( room > 3 )); then desc=${desc:0:room-3}...; else desc=${desc:0:room}; fi
+                    fi
+                    entry+="  ($desc)"
+                fi
+                while (( ${#entry} < columns - 1 )); do entry+=' '; done
                 COMPREPLY[i]=$entry
-                continue
-            fi
-            if (( ${#desc} > room )); then
-                if (( room > 3 )); then desc=${desc:0:room-3}...; else desc=${desc:0:room}; fi
-            fi
-            COMPREPLY[i]="$entry  ($desc)"
-        done
+            done
+        fi
     fi
     if [[ ${COMP_TYPE-9} == 63 ]]; then
         __@FN@_show_messages ${messages[@]+"${messages[@]}"}
     fi
 }
 
-complete -o default -F __@FN@_complete '@NAME@'
+complete -o default -F __@FN@_complete @QNAME@
 )script";
 }
 
