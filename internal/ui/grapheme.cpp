@@ -99,13 +99,23 @@ std::uint8_t PropertiesOf(char32_t cp) { return Props(cp); }
 
 int CodePointWidth(char32_t cp) { return WidthOf(cp, Props(cp)); }
 
-Cluster NextCluster(std::string_view text, std::size_t pos) {
-  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
+namespace {
 
-  Cluster c;
-  c.first = Decode(data + pos, size - pos);
-  c.firstProps = Props(c.first.value);
+// The cluster whose first code point, already read, starts at `pos`. Also
+// hands back the code point after the cluster when it had to be read.
+struct Scan {
+  Cluster cluster;
+  CodePoint after;
+  std::uint8_t afterProps = 0;
+  bool hasAfter = false;
+};
+
+Scan ScanCluster(const unsigned char* data, std::size_t size, std::size_t pos, CodePoint first,
+                 std::uint8_t firstProps) {
+  Scan scan;
+  Cluster& c = scan.cluster;
+  c.first = first;
+  c.firstProps = firstProps;
   c.width = WidthOf(c.first.value, c.firstProps);
   std::size_t i = pos + c.first.length;
 
@@ -147,7 +157,12 @@ Cluster NextCluster(std::string_view text, std::size_t pos) {
     } else {
       join = false;
     }
-    if (!join) break;
+    if (!join) {
+      scan.after = cp;
+      scan.afterProps = props;
+      scan.hasAfter = true;
+      break;
+    }
 
     zwjAfterPict = next == GB::kZWJ && pictRun;
     if (props & kExtendedPictographic) {
@@ -167,7 +182,72 @@ Cluster NextCluster(std::string_view text, std::size_t pos) {
     i += cp.length;
   }
   c.end = i;
-  return c;
+  return scan;
+}
+
+}  // namespace
+
+Cluster NextCluster(std::string_view text, std::size_t pos) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  CodePoint first = Decode(data + pos, text.size() - pos);
+  return ScanCluster(data, text.size(), pos, first, Props(first.value)).cluster;
+}
+
+namespace {
+inline bool StartsCharacter(unsigned char b) { return b >= 0xC2 && b <= 0xF4; }
+}  // namespace
+
+ClusterRun MeasureClusters(std::string_view text, std::size_t pos) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  ClusterRun run;
+  CodePoint cp = Decode(data + pos, size - pos);
+  std::uint8_t props = Props(cp.value);
+  while (true) {
+    const std::size_t next = pos + cp.length;
+    const GB gb = BreakOf(props);
+    if (next == size) {
+      run.width += WidthOf(cp.value, props);
+      run.end = next;
+      return run;
+    }
+    if (data[next] < 0x80) {
+      // Only a prepended mark can join an ASCII character to its cluster.
+      if (gb != GB::kPrepend) {
+        run.width += WidthOf(cp.value, props);
+        run.end = next;
+        return run;
+      }
+    } else {
+      CodePoint after = Decode(data + next, size - next);
+      std::uint8_t afterProps = Props(after.value);
+      GB afterGb = BreakOf(afterProps);
+      // Breaks that no rule can undo: before a control, or before a plain
+      // character when this one neither prepends nor joins with ZWJ.
+      bool ends = afterGb == GB::kControl ||
+                  (afterGb == GB::kOther && gb != GB::kPrepend && gb != GB::kZWJ);
+      if (ends) {
+        run.width += WidthOf(cp.value, props);
+        if (!StartsCharacter(data[next])) {
+          run.end = next;
+          return run;
+        }
+        pos = next;
+        cp = after;
+        props = afterProps;
+        continue;
+      }
+    }
+    Scan scan = ScanCluster(data, size, pos, cp, props);
+    run.width += scan.cluster.width;
+    pos = scan.cluster.end;
+    if (pos == size || !StartsCharacter(data[pos])) {
+      run.end = pos;
+      return run;
+    }
+    cp = scan.after;
+    props = scan.afterProps;
+  }
 }
 
 }  // namespace orvo::ui

@@ -39,4 +39,14 @@ struct Cluster {
 // text.size()) and measures it.
 Cluster NextCluster(std::string_view text, std::size_t pos);
 
+// Measures the cluster at `pos` and every cluster straight after it that also
+// begins with a UTF-8 lead byte (0xC2..0xF4), stopping at the first one that
+// does not: the same as NextCluster in a loop, but each code point is decoded
+// once, and a code point that plainly ends its cluster skips the rules.
+struct ClusterRun {
+  std::size_t end = 0;
+  long long width = 0;
+};
+ClusterRun MeasureClusters(std::string_view text, std::size_t pos);
+
 }  // namespace orvo::ui

@@ -34,9 +34,9 @@ int TextWidth(std::string_view text) {
     auto b = static_cast<unsigned char>(begin[i]);
     EscStep step = StepEscape(state, b);
     if (step.next == EscState::kUtf8) {
-      Cluster c = NextCluster(text, i);
-      width += c.width;
-      i = c.end;
+      ClusterRun run = MeasureClusters(text, i);
+      width += run.width;
+      i = run.end;
       state = EscState::kGround;
       continue;
     }

@@ -206,9 +206,11 @@ TEST(TextWidthFastPathTest, EqualsTheGeneralPath) {
   // Random text over the bytes that matter to either path.
   const std::string alphabet[] = {"a", " ", "~", "\x1b", "[", "]", "m", "\x07", "\\", "\n",
                                   "\x7f", "\x9b", "\x9c", "\x18", "表", "😀", "\u0301",
-                                  "\xe8", "\xa1", "\xff", "1", ";", "P", "_", "\u200d"};
+                                  "\xe8", "\xa1", "\xff", "1", ";", "P", "_", "\u200d",
+                                  "\u0600", "🇩", "\u1100", "\u1161", "\uAC00", "\ufe0f", "\u0903",
+                                  "\u200b", "\xc2\x85", "\xc3", "Ж", "❤", "\U0001F3FD"};
   std::mt19937 rng(7);
-  for (int n = 0; n < 20000; ++n) {
+  for (int n = 0; n < 100000; ++n) {
     std::string s;
     int len = static_cast<int>(rng() % 48);
     for (int k = 0; k < len; ++k) s += alphabet[rng() % std::size(alphabet)];
