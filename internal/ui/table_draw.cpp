@@ -23,14 +23,46 @@ void appendRule(std::string& out, const TextTable& t, std::string_view leftEnd,
   if (t.rightBorder) out.append(rightEnd);
 }
 
+// Renders a cell `width` cells wide and, for a data cell, `height` lines
+// high. A style holds sizes up to kMaxStyleSize only; a larger one (a cell
+// over a million cells wide or lines high) is left off the style and made
+// here instead, so that no text is wrapped or cut away and the next column
+// still starts where it should.
+std::string renderCell(TextStyle style, int width, int height, std::string_view text) {
+  const bool wide = width > kMaxStyleSize;
+  const bool tall = height > kMaxStyleSize;
+  if (!wide) style = style.SetWidth(width).SetMaxWidth(width);
+  if (height > 0 && !tall) style = style.SetHeight(height).SetMaxHeight(height);
+  std::string block = style.RenderText(text);
+  if (!wide && !tall) return block;
+
+  std::vector<std::string_view> lines;
+  std::string_view rest = block;
+  while (true) {
+    const size_t end = rest.find('\n');
+    lines.push_back(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  if (tall) lines.resize(static_cast<size_t>(height));
+  int target = width;
+  for (std::string_view line : lines) target = std::max(target, TextWidth(line));
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out.push_back('\n');
+    out.append(lines[i]);
+    out.append(static_cast<size_t>(target - TextWidth(lines[i])), ' ');
+  }
+  return out;
+}
+
 void appendHeaderLine(std::string& out, const TextTable& t) {
   if (t.leftBorder) out.append(t.glyphs.left);
   for (size_t c = 0; c < t.headers.size(); ++c) {
     if (c > 0 && t.columnSeparators) out.append(t.glyphs.left);
     const int width = t.columnWidths[c];
-    const TextStyle style =
-        t.cellStyle(-1, static_cast<int>(c)).SetMaxHeight(1).SetWidth(width).SetMaxWidth(width);
-    out.append(style.RenderText(TruncateToWidth(t.headers[c], width, "…")));
+    const TextStyle style = t.CellStyleOf(-1, static_cast<int>(c)).SetMaxHeight(1);
+    out.append(renderCell(style, width, 0, TruncateToWidth(t.headers[c], width, "…")));
   }
   if (t.rightBorder) out.append(t.glyphs.right);
 }
@@ -54,12 +86,8 @@ void appendDataRow(std::string& out, const TextTable& t, size_t r) {
   for (size_t c = 0; c < dataColumns; ++c) {
     if (c > 0 && t.columnSeparators) blocks.push_back(glyphColumn(t.glyphs.left, height));
     const int width = t.columnWidths[c];
-    const TextStyle style = t.cellStyle(static_cast<int>(r), static_cast<int>(c))
-                                .SetHeight(height)
-                                .SetMaxHeight(height)
-                                .SetWidth(width)
-                                .SetMaxWidth(width);
-    std::string cell = style.RenderText(t.store.Cell(r, c));
+    std::string cell = renderCell(t.CellStyleOf(static_cast<int>(r), static_cast<int>(c)), width,
+                                  height, t.store.Cell(r, c));
     while (!cell.empty() && cell.back() == '\n') cell.pop_back();
     blocks.push_back(std::move(cell));
   }

@@ -44,6 +44,10 @@ TextTable::TextTable()
 void TextTable::SetHeaders(std::vector<std::string> texts) { headers = std::move(texts); }
 void TextTable::AppendRow(TableRow row) { store.Append(std::move(row)); }
 void TextTable::SetCellStyle(CellStyleFunc style) { cellStyle = std::move(style); }
+
+TextStyle TextTable::CellStyleOf(int row, int column) const {
+  return cellStyle ? cellStyle(row, column) : NewTextStyle();
+}
 void TextTable::SetFitWidth(int cells) { fitWidth = cells; }
 void TextTable::SetTopBorder(bool on) { topBorder = on; }
 void TextTable::SetBottomBorder(bool on) { bottomBorder = on; }
@@ -90,10 +94,10 @@ std::string TextTable::Text() {
     measures[c].extraWidth = std::max(measures[c].extraWidth, style.HorizontalPadding());
     measures[c].styleWidth = std::max(measures[c].styleWidth, style.WidthSetting());
   };
-  for (size_t c = 0; c < headers.size(); ++c) takeStyle(cellStyle(-1, static_cast<int>(c)), c);
+  for (size_t c = 0; c < headers.size(); ++c) takeStyle(CellStyleOf(-1, static_cast<int>(c)), c);
   for (size_t r = 0; r < rowCount; ++r) {
     for (size_t c = 0; c < dataColumns; ++c) {
-      const TextStyle style = cellStyle(static_cast<int>(r), static_cast<int>(c));
+      const TextStyle style = CellStyleOf(static_cast<int>(r), static_cast<int>(c));
       takeStyle(style, c);
       leastHeight[r] = std::max(leastHeight[r], style.HeightSetting());
       const PaddingValues padding = style.PaddingSides();

@@ -59,6 +59,9 @@ struct TextTable {
   // out afresh (and lengthens the header list to the column count for good).
   std::string Text();
 
+  // cellStyle(row, column), or a new empty style when no function is set.
+  TextStyle CellStyleOf(int row, int column) const;
+
   CellStyleFunc cellStyle;
   BorderGlyphs glyphs;
   bool topBorder = true;

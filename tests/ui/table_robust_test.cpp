@@ -131,5 +131,35 @@ TEST(TableRobustTest, HugeCellsStayLinear) {
   EXPECT_EQ(text.substr(text.size() - 40), std::string(40, ' '));  // the last, empty part
 }
 
+TEST(TableRobustTest, CellsBeyondAMillionCellsOrLinesLoseNothing) {
+  ScopedColorMode mode(ColorMode::Plain);
+  const int huge = kMaxStyleSize + 5;
+  {
+    // As wide as no style can hold: the word stays whole on one line and the
+    // next column keeps its place in every row.
+    TableBuilder b = NewTableBuilder();
+    b.AddRow({std::string(huge, 'w'), "x"});
+    b.AddRow({"ab", "y"});
+    const std::string text = b.CreateTableFor(0).Text();
+    EXPECT_EQ(text, std::string(huge, 'w') + "  x  \nab" + std::string(huge, ' ') + "y  ");
+  }
+  {
+    // As tall as no style can hold: every line is drawn.
+    TableBuilder b = NewTableBuilder();
+    std::string lines;
+    for (int i = 0; i < huge; ++i) lines += "z\n";
+    b.AddTableHeader({"h", "k"});
+    b.AddRow({lines, "q"});
+    TextTable& t = b.CreateTableFor(0);
+    const std::string text = t.Text();
+    EXPECT_EQ(t.dataRowHeights, (std::vector<int>{huge + 1}));
+    EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), 2 + huge);
+    const std::string head = "h  k  \n──────\nz  q  \nz     \n";
+    const std::string tail = "\nz     \n      ";  // the last part is empty
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  }
+}
+
 }  // namespace
 }  // namespace orvo::ui

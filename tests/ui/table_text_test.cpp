@@ -78,6 +78,13 @@ TEST(TextTableTest, NothingToShowIsTheEmptyText) {
   EXPECT_EQ(t.Text(), "");
 }
 
+TEST(TextTableTest, NoStyleFunctionMeansEmptyStyles) {
+  TextTable t = framed();
+  const std::string withDefault = t.Text();
+  t.SetCellStyle(nullptr);
+  EXPECT_EQ(t.Text(), withDefault);
+}
+
 TEST(TextTableTest, RowsWithoutCells) {
   // No column at all: fitting has nothing to widen and must not loop.
   TextTable t;
