@@ -78,7 +78,9 @@ function __@FN@_quote([string]$value) {
     # Before 7.3, and in the legacy mode after it, an empty argument never
     # reaches a native program unless it is written as "".
     $last = $current
-    if ($current -eq '' -and ($PSVersionTable.PSVersion -lt [version]'7.3' -or $PSNativeCommandArgumentPassing -eq 'Legacy')) {
+    $version = $PSVersionTable.PSVersion
+    $legacy = $version.Major -lt 7 -or ($version.Major -eq 7 -and $version.Minor -lt 3) -or $PSNativeCommandArgumentPassing -eq 'Legacy'
+    if ($current -eq '' -and $legacy) {
         $last = '""'
     }
 
@@ -118,6 +120,8 @@ function __@FN@_quote([string]$value) {
     foreach ($line in $lines) {
         if ($line -eq '' -or $line.StartsWith('@MARKER@')) { continue }
         $parts = @($line -split "`t", 2)
+        # A result needs a text to insert.
+        if ($parts[0] -eq '') { continue }
         $description = ''
         if ($parts.Count -gt 1) { $description = $parts[1] }
         $values += [pscustomobject]@{ Name = $parts[0]; Description = $description }
