@@ -161,6 +161,8 @@ TEST_P(BashCompletion, PassesWordsThroughAsText) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   EXPECT_NE(log.find(expected), std::string::npos) << log;
+  // The script logs there too.
+  EXPECT_NE(log.find("current word: 'x'\n"), std::string::npos) << log;
   for (const char* n : {"1", "2", "3", "4"}) EXPECT_FALSE(Exists(m + n)) << m + n;
 }
 

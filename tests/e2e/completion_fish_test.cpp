@@ -94,6 +94,7 @@ TEST_F(FishCompletion, PassesWordsThroughAsText) {
                       "1) (touch " + m + "2) ; touch " + m + "3 $(touch " + m + "4)]\n"),
             std::string::npos)
       << ReadFile(sandbox.Path("debug.log"));
+  EXPECT_NE(ReadFile(sandbox.Path("debug.log")).find("current word: 'x'\n"), std::string::npos);
   for (const char* n : {"1", "2", "3", "4"}) EXPECT_FALSE(Exists(m + n)) << m + n;
 }
 

@@ -13,8 +13,15 @@ struct Zsh {
   Sandbox sandbox;
   Tmux tmux{"zsh"};
 
-  void Start(bool descriptions = true) {
+  // With `fromFpath` the script is installed as "_orvo" in a directory of
+  // $fpath rather than sourced.
+  void Start(bool descriptions = true, bool fromFpath = false) {
     std::string script = sandbox.Script("zsh", descriptions);
+    std::string functions = sandbox.Path("functions");
+    if (fromFpath) {
+      ::mkdir(functions.c_str(), 0755);
+      WriteFile(functions + "/_orvo", ReadFile(script));
+    }
     std::string zdotdir = sandbox.Path("zdotdir");
     ::mkdir(zdotdir.c_str(), 0755);
     WriteFile(zdotdir + "/.zshrc", ReadFile(SourceDir() + "/tests/shells/zshrc"));
@@ -23,6 +30,7 @@ struct Zsh {
                           " TERM=screen LANG=C.UTF-8 PATH=" +
                           ShellQuote(sandbox.binDir + ":/usr/bin:/bin") +
                           " ORVO_TEST_SCRIPT=" + ShellQuote(script) +
+                          (fromFpath ? " ORVO_TEST_FPATH=" + ShellQuote(functions) : "") +
                           " BASH_COMP_DEBUG_FILE=" + ShellQuote(sandbox.Path("debug.log")) +
                           " " + FindProgram("zsh") + " -i";
     tmux.Start(80, command);
@@ -94,6 +102,15 @@ TEST_F(ZshCompletion, NoDescriptionsListsBareNames) {
   });
 }
 
+TEST_F(ZshCompletion, WorksInstalledInFpath) {
+  Zsh zsh;
+  zsh.Start(true, true);
+  expectScreens(zsh, {
+      {"orvo ", false, {"$ orvo", "help  -- Help about any command", "list  -- Вывод списка"}},
+      {"orvo l", true, {"$ orvo list @"}},
+  });
+}
+
 TEST_F(ZshCompletion, FallsBackToFileNames) {
   Zsh zsh;
   WriteFile(zsh.sandbox.Path("notes.txt"), "");
@@ -132,6 +149,8 @@ TEST_F(ZshCompletion, PassesWordsThroughAsText) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   EXPECT_NE(log.find(expected), std::string::npos) << log;
+  // The script logs there too.
+  EXPECT_NE(log.find("current word: 'x'\n"), std::string::npos) << log;
   for (const char* n : {"1", "2", "3", "4"}) EXPECT_FALSE(Exists(m + n)) << m + n;
 }
 
