@@ -129,6 +129,7 @@ inline Parts Split(std::string_view text) {
 // once a wrap may have dropped or added white space.
 inline std::string Without(std::string text, std::initializer_list<std::string_view> drop) {
   for (std::string_view d : drop) {
+    if (d.empty()) continue;
     std::string out;
     for (size_t i = 0; i < text.size();) {
       if (text.compare(i, d.size(), d) == 0) {

@@ -97,8 +97,9 @@ void CheckRender(Input& in) {
     const std::initializer_list<std::string_view> spaces = {" ", "\t", "\n", "\r", "\xe3\x80\x80"};
     ORVO_FUZZ_CHECK(Without(out_parts.content, spaces) == Without(in_parts.content, spaces), out);
   }
-  // No escape sequence of its own under Plain: the text's own pass through.
-  if (mode == ColorMode::Plain && (m.width == 0 || in_parts.escapes.empty()))
+  // No escape sequence of its own under Plain: the text's own pass through,
+  // unless a maximum height drops the lines that hold them.
+  if (mode == ColorMode::Plain && m.maxHeight == 0 && (m.width == 0 || in_parts.escapes.empty()))
     ORVO_FUZZ_CHECK(out_parts.escapes == in_parts.escapes, out);
   if (!m.anySet) {
     std::string expanded;
