@@ -36,7 +36,7 @@ __@FN@_dequote()
         __@FN@_dequoted=$word
         return
     fi
-    local out= c quote= i=0 n=${#word}
+    local out='' c quote='' i=0 n=${#word}
     while (( i < n )); do
         c=${word:i:1}
         if [[ $quote == "'" ]]; then
@@ -99,7 +99,7 @@ __@FN@_dequote()
 # and __@FN@_open to the open quote, if any.
 __@FN@_word_start()
 {
-    local word=$1 c quote= i=0 n=${#1} start=0 breaks=${COMP_WORDBREAKS-}
+    local word=$1 c quote='' i=0 n=${#1} start=0 breaks=${COMP_WORDBREAKS-}
     while (( i < n )); do
         c=${word:i:1}
         if [[ -n $quote ]]; then
@@ -146,7 +146,7 @@ __@FN@_split_line()
         line=${line:0:COMP_POINT}
     fi
     __@FN@_words=()
-    local c quote= word= have= i=0 n=${#line}
+    local c quote='' word='' have='' i=0 n=${#line}
     while (( i < n )); do
         c=${line:i:1}
         if [[ -n $quote ]]; then
@@ -161,7 +161,7 @@ __@FN@_split_line()
             case $c in
                 ' ' | $'\t' | $'\n')
                     if [[ -n $have ]]; then __@FN@_words+=("$word"); fi
-                    word= have=
+                    word='' have=''
                     ;;
                 "'" | '"')
                     quote=$c word+=$c have=1
