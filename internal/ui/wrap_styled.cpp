@@ -8,7 +8,6 @@
 namespace orvo::ui {
 namespace {
 
-constexpr char kEsc = '\x1B';
 
 // String data beyond this is not kept; a hyperlink whose data is longer is
 // therefore never read (its address would be cut short).
