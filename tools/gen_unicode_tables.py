@@ -25,6 +25,15 @@ INPUTS = [
     "PropList.txt",
 ]
 
+# A line of each input's header that names its version; tables from other
+# versions would change widths silently.
+VERSION_MARKS = [
+    "# GraphemeBreakProperty-15.0.0.txt",
+    "# Used with Emoji Version 15.0 ",
+    "# EastAsianWidth-15.0.0.txt",
+    "# PropList-15.0.0.txt",
+]
+
 # Grapheme_Cluster_Break values in the order of the C++ enum GraphemeBreak.
 GCB_VALUES = [
     "Other", "CR", "LF", "Control", "Extend", "ZWJ", "Regional_Indicator",
@@ -58,6 +67,20 @@ def read_ranges(path):
             lo = int(m.group(1), 16)
             hi = int(m.group(2), 16) if m.group(2) else lo
             yield lo, hi, m.group(3)
+
+
+def check_inputs(ucd):
+    for name, mark in zip(INPUTS, VERSION_MARKS):
+        path = os.path.join(ucd, name)
+        try:
+            with open(path, encoding="utf-8") as f:
+                head = f.read(2048)
+        except OSError as e:
+            raise SystemExit(f"cannot read {path}: {e.strerror} "
+                             "(the Debian package unicode-data 15.0 provides it)")
+        if mark not in head:
+            raise SystemExit(f"{path} is not the Unicode {UNICODE_VERSION} file "
+                             f"(no line starting {mark.strip()!r})")
 
 
 def build_properties(ucd):
@@ -144,7 +167,7 @@ def header_comment(ucd):
         f"{UNICODE_VERSION} character database. Do not edit.",
         "// Regenerate: python3 tools/gen_unicode_tables.py"
         + ("" if ucd == "/usr/share/unicode" else f" --ucd {ucd}"),
-        "// Inputs (SHA-256):",
+        f"// Inputs, in {ucd} (SHA-256):",
     ]
     for name in INPUTS:
         with open(os.path.join(ucd, name), "rb") as f:
@@ -154,6 +177,7 @@ def header_comment(ucd):
 
 
 def render(ucd):
+    check_inputs(ucd)
     props = build_properties(ucd)
     size, low, mid, mid_index, mids, leaves = build_stages(props)
     top_shift = low + mid
