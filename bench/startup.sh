@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up cost of orvo as a whole process, side by side with a static C
 # program that writes the same bytes: wall time (hyperfine), instructions
-# (callgrind) and peak resident memory (GNU time), for `orvo list`,
+# (callgrind, where valgrind runs) and peak resident memory, for `orvo list`,
 # `orvo --help` and `orvo __complete ''`.
 #
 # usage: bench/startup.sh [--orvo PATH] [--runs N] [--max-ratio R]
@@ -25,10 +25,11 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 
-for tool in hyperfine valgrind python3 cc; do
+for tool in hyperfine python3 cc; do
   command -v "$tool" >/dev/null || { echo "startup.sh: $tool is needed" >&2; exit 1; }
 done
-[[ -x /usr/bin/time ]] || { echo "startup.sh: GNU time (/usr/bin/time) is needed" >&2; exit 1; }
+command -v valgrind >/dev/null ||
+  echo "startup.sh: no valgrind; instruction counts are left out" >&2
 
 if [[ -z "$orvo" ]]; then
   cmake --preset release -B "$root/build/startup" >/dev/null
@@ -110,15 +111,32 @@ hyperfine "${hyperfine_args[@]}" >/dev/null 2>"$work/hyperfine.err" ||
   { cat "$work/hyperfine.err" >&2; exit 1; }
 
 instructions() {  # command... -> instructions executed, dynamic loader included
+  if ! command -v valgrind >/dev/null; then echo 0; return; fi
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" </dev/null >/dev/null 2>"$work/cg" || true
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/cg"
 }
 
+# Peak resident set through time(1), whose own small size is all the child
+# carries before exec: GNU time on Linux, the BSD one on macOS.
+if /usr/bin/time -f '%M' true >/dev/null 2>&1; then
+  time_kind=gnu
+elif /usr/bin/time -l true >/dev/null 2>&1; then
+  time_kind=bsd
+else
+  time_kind=none
+  echo "startup.sh: no time(1) that reports memory; peak memory is left out" >&2
+fi
+
 peak_kib() {  # command... -> the least peak resident set of 5 runs, KiB
-  local best="" kib
+  local best="" kib=0
   for _ in 1 2 3 4 5; do
-    /usr/bin/time -f '%M' -o "$work/rss" "$@" </dev/null >/dev/null 2>&1 || true
-    kib=$(tail -n 1 "$work/rss")
+    case $time_kind in
+      gnu) /usr/bin/time -f '%M' -o "$work/rss" "$@" </dev/null >/dev/null 2>&1 || true
+           kib=$(tail -n 1 "$work/rss") ;;
+      bsd) /usr/bin/time -l "$@" </dev/null >/dev/null 2>"$work/rss" || true
+           kib=$(( $(sed -n 's/^ *\([0-9]*\) *maximum resident set size.*/\1/p' "$work/rss") / 1024 )) ;;
+      none) kib=0 ;;
+    esac
     [[ -z "$best" || $kib -lt $best ]] && best=$kib
   done
   echo "$best"

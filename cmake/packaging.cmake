@@ -13,7 +13,11 @@ set(CPACK_STRIP_FILES ON)
 
 # The archive unpacks into one directory named after the package, holding the
 # usual bin/ and share/ tree.
-set(CPACK_GENERATOR "DEB;TGZ")
+if(APPLE)
+  set(CPACK_GENERATOR "TGZ")
+else()
+  set(CPACK_GENERATOR "DEB;TGZ")
+endif()
 set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" orvo_platform)
