@@ -97,14 +97,14 @@ void Finish(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-void BM_TextWidth(benchmark::State& state) {
-  const std::string& text = Text(static_cast<Kind>(state.range(0)));
+void BM_TextWidth(benchmark::State& state, Kind kind) {
+  const std::string& text = Text(kind);
   for (auto _ : state) benchmark::DoNotOptimize(orvo::ui::TextWidth(text));
   Finish(state, text);
 }
 
-void BM_IcuWidth(benchmark::State& state) {
-  const std::string& text = Text(static_cast<Kind>(state.range(0)));
+void BM_IcuWidth(benchmark::State& state, Kind kind) {
+  const std::string& text = Text(kind);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
   if (U_FAILURE(status)) {
@@ -115,35 +115,38 @@ void BM_IcuWidth(benchmark::State& state) {
   Finish(state, text);
 }
 
-void BM_TruncateToWidth(benchmark::State& state) {
-  const std::string& text = Text(static_cast<Kind>(state.range(0)));
+void BM_TruncateToWidth(benchmark::State& state, Kind kind) {
+  const std::string& text = Text(kind);
   // Cut near the end, so that the whole text is read and nearly all copied.
   const int width = orvo::ui::TextWidth(text) - 10;
   for (auto _ : state) benchmark::DoNotOptimize(orvo::ui::TruncateToWidth(text, width, "…"));
   Finish(state, text);
 }
 
-void BM_WrapStyled(benchmark::State& state) {
-  const std::string& text = Text(static_cast<Kind>(state.range(0)));
+void BM_WrapStyled(benchmark::State& state, Kind kind) {
+  const std::string& text = Text(kind);
   for (auto _ : state) benchmark::DoNotOptimize(orvo::ui::WrapStyled(text, 40));
   Finish(state, text);
 }
 
-void BM_WrapPlain(benchmark::State& state) {
-  const std::string& text = Text(static_cast<Kind>(state.range(0)));
+void BM_WrapPlain(benchmark::State& state, Kind kind) {
+  const std::string& text = Text(kind);
   for (auto _ : state) benchmark::DoNotOptimize(orvo::ui::WrapPlain(text, 40));
   Finish(state, text);
 }
 
-void Kinds(benchmark::internal::Benchmark* b) {
-  b->ArgName("text");
-  for (int kind = kAscii; kind <= kMixed; ++kind) b->Arg(kind);
-}
+#define ORVO_TEXT_BENCH(fn)                 \
+  BENCHMARK_CAPTURE(fn, ascii, kAscii);       \
+  BENCHMARK_CAPTURE(fn, cyrillic, kCyrillic); \
+  BENCHMARK_CAPTURE(fn, cjk, kCjk);           \
+  BENCHMARK_CAPTURE(fn, emoji, kEmoji);       \
+  BENCHMARK_CAPTURE(fn, escapes, kEscapes);   \
+  BENCHMARK_CAPTURE(fn, mixed, kMixed)
 
-BENCHMARK(BM_TextWidth)->Apply(Kinds);
-BENCHMARK(BM_IcuWidth)->Apply(Kinds);
-BENCHMARK(BM_TruncateToWidth)->Apply(Kinds);
-BENCHMARK(BM_WrapStyled)->Apply(Kinds);
-BENCHMARK(BM_WrapPlain)->Apply(Kinds);
+ORVO_TEXT_BENCH(BM_TextWidth);
+ORVO_TEXT_BENCH(BM_IcuWidth);
+ORVO_TEXT_BENCH(BM_TruncateToWidth);
+ORVO_TEXT_BENCH(BM_WrapStyled);
+ORVO_TEXT_BENCH(BM_WrapPlain);
 
 }  // namespace
