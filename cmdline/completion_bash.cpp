@@ -282,16 +282,24 @@ __@FN@_complete()
     if (( directive & @DIRS@ )); then
         local dirs
         if (( ${#values[@]} > 0 )); then
+            # Names inside another directory: readline would judge them from
+            # here, so they get their "/" and quoting from us.
             __@FN@_debug "completing directories in: ${values[0]}"
             dirs=$(cd -- "${values[0]}" 2>/dev/null && compgen -d -- "$word")
+            while IFS= read -r line; do
+                [[ -n $line ]] || continue
+                printf -v line '%q/' "$line"
+                COMPREPLY+=("$line")
+            done <<< "$dirs"
+            __@FN@_compopt -o nospace
         else
             __@FN@_debug "completing directories"
             dirs=$(compgen -d -- "$word")
+            while IFS= read -r line; do
+                [[ -n $line ]] && COMPREPLY+=("$line")
+            done <<< "$dirs"
+            __@FN@_compopt -o filenames
         fi
-        while IFS= read -r line; do
-            [[ -n $line ]] && COMPREPLY+=("$line")
-        done <<< "$dirs"
-        __@FN@_compopt -o filenames
         return
     fi
 

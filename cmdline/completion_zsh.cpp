@@ -73,10 +73,13 @@ _@ZFN@()
 
     if (( directive & @FILEEXT@ )); then
         __@ZFN@_debug "completing files with the extensions: ${values[*]}"
-        # (b) makes each extension match itself only.
+        # (b) makes each extension match itself only. Parentheses around a
+        # single one would be read as glob qualifiers, hence no group then.
         for value in "${values[@]}"; do globs+=("${(b)value}"); done
-        if (( ${#globs} )); then
+        if (( ${#globs} > 1 )); then
             _files -g "*.(${(j:|:)globs})"
+        elif (( ${#globs} )); then
+            _files -g "*.${globs[1]}"
         else
             _files
         fi
