@@ -101,26 +101,23 @@ int CodePointWidth(char32_t cp) { return WidthOf(cp, Props(cp)); }
 
 namespace {
 
-// The cluster whose first code point, already read, starts at `pos`. Also
-// hands back the code point after the cluster when it had to be read.
-struct Scan {
-  Cluster cluster;
-  CodePoint after;
-  std::uint8_t afterProps = 0;
-  bool hasAfter = false;
+// The code point that ended a cluster, when it had to be read.
+struct After {
+  CodePoint cp;
+  std::uint8_t props = 0;
 };
 
-Scan ScanCluster(const unsigned char* data, std::size_t size, std::size_t pos, CodePoint first,
-                 std::uint8_t firstProps) {
-  Scan scan;
-  Cluster& c = scan.cluster;
-  c.first = first;
-  c.firstProps = firstProps;
-  c.width = WidthOf(c.first.value, c.firstProps);
-  std::size_t i = pos + c.first.length;
+// The cluster whose first code point, already read, starts at `pos`. Forced
+// inline and written field by field into `out`: a returned struct was copied
+// through the stack and stalled on the reload.
+[[gnu::always_inline]] inline void ScanCluster(const unsigned char* data, std::size_t size, std::size_t pos,
+                                               CodePoint first, std::uint8_t firstProps, Cluster& out,
+                                               After& after) {
+  int width = WidthOf(first.value, firstProps);
+  std::size_t i = pos + first.length;
 
-  GB prev = BreakOf(c.firstProps);
-  const bool firstPict = c.firstProps & kExtendedPictographic;
+  GB prev = BreakOf(firstProps);
+  const bool firstPict = firstProps & kExtendedPictographic;
   // The rest of a flag or a Hangul syllable block adds no cells; an emoji's
   // width is only changed by a presentation selector.
   const bool restSilent = prev == GB::kRegionalIndicator || prev == GB::kL;
@@ -158,9 +155,8 @@ Scan ScanCluster(const unsigned char* data, std::size_t size, std::size_t pos, C
       join = false;
     }
     if (!join) {
-      scan.after = cp;
-      scan.afterProps = props;
-      scan.hasAfter = true;
+      after.cp = cp;
+      after.props = props;
       break;
     }
 
@@ -173,16 +169,18 @@ Scan ScanCluster(const unsigned char* data, std::size_t size, std::size_t pos, C
     regionalRun = next == GB::kRegionalIndicator ? regionalRun + 1 : 0;
 
     if (firstPict) {
-      if (cp.value == 0xFE0E) c.width = 1;
-      if (cp.value == 0xFE0F) c.width = 2;
+      if (cp.value == 0xFE0E) width = 1;
+      if (cp.value == 0xFE0F) width = 2;
     } else if (!restSilent) {
-      c.width += WidthOf(cp.value, props);
+      width += WidthOf(cp.value, props);
     }
     prev = next;
     i += cp.length;
   }
-  c.end = i;
-  return scan;
+  out.end = i;
+  out.width = width;
+  out.first = first;
+  out.firstProps = firstProps;
 }
 
 }  // namespace
@@ -190,7 +188,10 @@ Scan ScanCluster(const unsigned char* data, std::size_t size, std::size_t pos, C
 Cluster NextCluster(std::string_view text, std::size_t pos) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   CodePoint first = Decode(data + pos, text.size() - pos);
-  return ScanCluster(data, text.size(), pos, first, Props(first.value)).cluster;
+  Cluster c;
+  After after;
+  ScanCluster(data, text.size(), pos, first, Props(first.value), c, after);
+  return c;
 }
 
 namespace {
@@ -238,15 +239,17 @@ ClusterRun MeasureClusters(std::string_view text, std::size_t pos) {
         continue;
       }
     }
-    Scan scan = ScanCluster(data, size, pos, cp, props);
-    run.width += scan.cluster.width;
-    pos = scan.cluster.end;
+    Cluster c;
+    After after;
+    ScanCluster(data, size, pos, cp, props, c, after);
+    run.width += c.width;
+    pos = c.end;
     if (pos == size || !StartsCharacter(data[pos])) {
       run.end = pos;
       return run;
     }
-    cp = scan.after;
-    props = scan.afterProps;
+    cp = after.cp;
+    props = after.props;
   }
 }
 
