@@ -109,8 +109,9 @@ void Check(const std::vector<std::string>& args, const Outcome& o, std::optional
   if (!o.out.empty()) ORVO_FUZZ_CHECK(o.out.back() == '\n', d);
   if (!o.err.empty()) ORVO_FUZZ_CHECK(o.err.back() == '\n', d);
 
-  // Plain output carries no escape sequence: nothing on standard output
-  // repeats the user's words.
+  // Nothing on standard output repeats the user's words: it is always
+  // well-formed text, and plain output carries no escape sequence.
+  ORVO_FUZZ_CHECK(ValidUtf8(o.out), d);
   if (mode == ColorMode::Plain) ORVO_FUZZ_CHECK(o.out.find('\x1b') == std::string::npos, d);
   if (mode == ColorMode::Plain && IsListScreenRun(args) && !::isatty(0))
     ORVO_FUZZ_CHECK(o.out == kPlainListScreen, d);
