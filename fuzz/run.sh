@@ -4,6 +4,10 @@
 # target finds a crash, a sanitizer report, a leak, a timeout or a broken
 # invariant; the input that did it is left in build/fuzz/findings/<target>/.
 #
+# Inputs that broke an invariant and still wait for a fix are kept in
+# fuzz/reproducers/<target>/; replay one with build/fuzz/fuzz/<target> FILE.
+# Once fixed, such a file moves into fuzz/corpus/<target>/ as a guard.
+#
 # usage: fuzz/run.sh SECONDS [TARGET...]
 set -euo pipefail
 
