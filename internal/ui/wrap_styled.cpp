@@ -63,7 +63,8 @@ bool IsHyperlinkData(std::string_view data) {
   return value == 8;
 }
 
-Token ScanSequence(std::string_view t, std::size_t pos) {
+// Kept out of line so that NextToken, inlined into the wrap loop, stays small.
+[[gnu::noinline]] Token ScanSequence(std::string_view t, std::size_t pos) {
   const std::size_t n = t.size();
   Token tok;
   tok.kind = Kind::kSequence;
@@ -134,17 +135,21 @@ Token ScanSequence(std::string_view t, std::size_t pos) {
   return tok;
 }
 
-Token NextToken(std::string_view t, std::size_t pos) {
+// Inlined: returned through memory for every byte, the token cost more
+// than reading it.
+[[gnu::always_inline]] inline Token NextToken(std::string_view t, std::size_t pos) {
   auto b = static_cast<unsigned char>(t[pos]);
-  if (b == 0x1B || b == 0x9B || b == 0x90 || b == 0x98 || b == 0x9D || b == 0x9E || b == 0x9F) {
-    return ScanSequence(t, pos);
-  }
   Token tok;
-  if (b >= 0x20 && b <= 0x7E) {
+  if (b >= 0x20 && b <= 0x7E) {  // first: most bytes, and no introducer among them
     tok.kind = Kind::kText;
     tok.end = pos + 1;
     tok.width = 1;
-  } else if (b >= 0xC0) {
+    return tok;
+  }
+  if (b == 0x1B || b == 0x9B || b == 0x90 || b == 0x98 || b == 0x9D || b == 0x9E || b == 0x9F) {
+    return ScanSequence(t, pos);
+  }
+  if (b >= 0xC0) {
     Cluster c = NextCluster(t, pos);
     tok.kind = Kind::kText;
     tok.end = c.end;
@@ -367,8 +372,10 @@ void AppendPen(std::string& out, const Pen& pen) {
   out += 'm';
 }
 
+// Views into the text being wrapped, so that taking a copy at every word
+// costs nothing however long the address.
 struct Link {
-  std::string params, address;
+  std::string_view params, address;
   bool Empty() const { return params.empty() && address.empty(); }
 };
 
@@ -381,8 +388,8 @@ void ReadLink(std::string_view data, Link& link) {
   std::size_t a = data.find(';');
   std::size_t b = data.find(';', a + 1);
   if (b == std::string_view::npos || data.find(';', b + 1) != std::string_view::npos) return;
-  link.params.assign(data.substr(a + 1, b - a - 1));
-  link.address.assign(data.substr(b + 1));
+  link.params = data.substr(a + 1, b - a - 1);
+  link.address = data.substr(b + 1);
 }
 
 }  // namespace
@@ -390,30 +397,44 @@ void ReadLink(std::string_view data, Link& link) {
 std::string WrapStyled(std::string_view text, int limit) {
   if (text.empty() || limit < 1) return std::string(text);
 
-  std::string out, word, spaces;
+  // The pending word and the pending spaces are each one unbroken stretch of
+  // the text: whatever goes elsewhere flushes the word first. So they are
+  // kept as offsets, [wordBegin, wordEnd) and [spaceBegin, spaceEnd).
+  std::string out;
   out.reserve(text.size() + text.size() / 8);
+  std::size_t wordBegin = 0, wordEnd = 0, spaceBegin = 0, spaceEnd = 0;
   long long wordWidth = 0, lineWidth = 0;  // wide enough that no text can overflow them
   Pen pen, linePen;
   Link link, lineLink;
 
-  auto pendingSpaces = [&] { return static_cast<long long>(spaces.size()); };
+  auto pendingSpaces = [&] { return static_cast<long long>(spaceEnd - spaceBegin); };
+  auto clearSpaces = [&] { spaceBegin = spaceEnd; };
+  auto appendSpaces = [&] { out.append(text.data() + spaceBegin, spaceEnd - spaceBegin); };
   auto flushSpaces = [&] {
-    out += spaces;
-    lineWidth += static_cast<long long>(spaces.size());
-    spaces.clear();
+    appendSpaces();
+    lineWidth += pendingSpaces();
+    clearSpaces();
+  };
+  auto addSpace = [&](std::size_t at) {
+    if (spaceBegin == spaceEnd) spaceBegin = at;
+    spaceEnd = at + 1;
+  };
+  auto addToWord = [&](std::size_t begin, std::size_t end) {
+    if (wordBegin == wordEnd) wordBegin = begin;
+    wordEnd = end;
   };
   auto flushWord = [&] {
-    if (word.empty()) return;
+    if (wordBegin == wordEnd) return;
     // Spaces that no longer fit can only end this line: anything visible
     // after them breaks it. Dropped here, they do not overhang the line
     // when the word is only a sequence of no width.
-    if (lineWidth + pendingSpaces() > limit) spaces.clear();
+    if (lineWidth + pendingSpaces() > limit) clearSpaces();
     linePen = pen;
     lineLink = link;
     flushSpaces();
-    out += word;
+    out.append(text.data() + wordBegin, wordEnd - wordBegin);
     lineWidth += wordWidth;
-    word.clear();
+    wordBegin = wordEnd;
     wordWidth = 0;
   };
   auto lineBreak = [&] {
@@ -429,24 +450,25 @@ std::string WrapStyled(std::string_view text, int limit) {
     }
     if (!linePen.Empty()) AppendPen(out, linePen);
     lineWidth = 0;
-    spaces.clear();
+    clearSpaces();
   };
-  auto addWide = [&](std::string_view bytes, int k) {
+  auto addWide = [&](std::size_t begin, std::size_t end, int k) {
     if (wordWidth + k > limit) flushWord();
-    word += bytes;
+    addToWord(begin, end);
     wordWidth += k;
     if (lineWidth + wordWidth + pendingSpaces() > limit) lineBreak();
   };
 
   for (std::size_t pos = 0; pos < text.size();) {
-    Token tok = NextToken(text, pos);
-    std::string_view bytes = text.substr(pos, tok.end - pos);
+    const std::size_t at = pos;
+    const char first = text[at];
+    Token tok = NextToken(text, at);
     pos = tok.end;
-    if (tok.width == 1 && bytes[0] == ' ' && !(pen.attrs & kReverse) && pen.bg.type == Color::kNone &&
+    if (tok.width == 1 && first == ' ' && !(pen.attrs & kReverse) && pen.bg.type == Color::kNone &&
         pen.underline == 0) {
       flushWord();
-      spaces += ' ';
-    } else if (tok.width == 1 && bytes[0] == '-') {
+      addSpace(at);
+    } else if (tok.width == 1 && first == '-') {
       // The spaces before a hyphen count towards the line only when the
       // hyphen stays on it; otherwise they are dropped at the break like any
       // other spaces instead of overhanging the line.
@@ -456,32 +478,32 @@ std::string WrapStyled(std::string_view text, int limit) {
         out += '-';
         lineWidth += 1;
       } else {
-        addWide(bytes, 1);
+        addWide(at, pos, 1);
       }
     } else if (tok.width == 0) {
-      if (tok.kind == Kind::kByte && bytes[0] == '\t') {
+      if (tok.kind == Kind::kByte && first == '\t') {
         flushWord();
-        spaces += '\t';
-      } else if (tok.kind == Kind::kByte && bytes[0] == '\n') {
+        addSpace(at);
+      } else if (tok.kind == Kind::kByte && first == '\n') {
         if (wordWidth == 0) {
-          if (lineWidth + pendingSpaces() > limit) lineWidth = 0; else out += spaces;
-          spaces.clear();
+          if (lineWidth + pendingSpaces() > limit) lineWidth = 0; else appendSpaces();
+          clearSpaces();
         }
         flushWord();
         lineBreak();
       } else {
         if (tok.sgr) ReadSgr(text.substr(tok.paramBegin, tok.paramEnd - tok.paramBegin), pen);
         if (tok.hyperlink) ReadLink(text.substr(tok.dataBegin, tok.dataEnd - tok.dataBegin), link);
-        word += bytes;
+        addToWord(at, pos);
       }
     } else {
-      addWide(bytes, tok.width);
+      addWide(at, pos, tok.width);
     }
   }
 
   if (wordWidth == 0) {
-    if (lineWidth + pendingSpaces() <= limit) out += spaces;
-    spaces.clear();
+    if (lineWidth + pendingSpaces() <= limit) appendSpaces();
+    clearSpaces();
   }
   flushWord();
   if (!lineLink.Empty()) out += "\x1B]8;;\a";
