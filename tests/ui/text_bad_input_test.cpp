@@ -66,6 +66,12 @@ TEST(TextBadInputTest, StringDataAtAndOverTheCap) {
   // A longer one would be written back cut short, so it is not carried over.
   EXPECT_EQ(WrapStyled(over + "ab cd", 3), over + "ab\ncd");
 
+  // Words inside a long link: the link is taken along at every word, which
+  // must not mean copying it.
+  std::string words;
+  for (int i = 0; i < 500'000; ++i) words += "a ";
+  EXPECT_EQ(WrapStyled(fits + words, 2'000'000), fits + words);
+
   const std::string open = "\x1b_" + std::string(kTenMegabytes, 'x');
   EXPECT_EQ(TextWidth("ab" + open), 2);
   EXPECT_EQ(WrapStyled("ab" + open, 1), "a\nb" + open);
