@@ -70,7 +70,7 @@ TEST(TextBadInputTest, StringDataAtAndOverTheCap) {
   // must not mean copying it.
   std::string words;
   for (int i = 0; i < 500'000; ++i) words += "a ";
-  EXPECT_EQ(WrapStyled(fits + words, 2'000'000), fits + words);
+  EXPECT_EQ(WrapStyled(fits + words, 2'000'000), fits + words + "\x1b]8;;\x07");  // closed at the end
 
   const std::string open = "\x1b_" + std::string(kTenMegabytes, 'x');
   EXPECT_EQ(TextWidth("ab" + open), 2);
