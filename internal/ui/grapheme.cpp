@@ -1,6 +1,7 @@
 #include "internal/ui/grapheme.h"
 
 #include <array>
+#include <climits>
 
 #include "internal/ui/unicode_tables.h"
 
@@ -113,7 +114,7 @@ struct After {
 [[gnu::always_inline]] inline void ScanCluster(const unsigned char* data, std::size_t size, std::size_t pos,
                                                CodePoint first, std::uint8_t firstProps, Cluster& out,
                                                After& after) {
-  int width = WidthOf(first.value, firstProps);
+  long long width = WidthOf(first.value, firstProps);  // a cluster of joiners can be any length
   std::size_t i = pos + first.length;
 
   GB prev = BreakOf(firstProps);
@@ -178,7 +179,7 @@ struct After {
     i += cp.length;
   }
   out.end = i;
-  out.width = width;
+  out.width = width > INT_MAX ? INT_MAX : static_cast<int>(width);
   out.first = first;
   out.firstProps = firstProps;
 }
