@@ -30,22 +30,19 @@ endif()
 include(GNUInstallDirs)
 
 set(ORVO_COMPLETION_DIR "${PROJECT_BINARY_DIR}/completion")
-set(orvo_completion_files)
+# Written every time the program is linked, so the scripts can never be older
+# than the program beside them, whichever target a build asked for. They come
+# from the program itself and so always match its command tree; this needs a
+# build that can run what it builds.
+set(orvo_completion_commands COMMAND ${CMAKE_COMMAND} -E make_directory "${ORVO_COMPLETION_DIR}")
 foreach(shell IN ITEMS bash zsh fish)
-  set(out "${ORVO_COMPLETION_DIR}/orvo.${shell}")
-  # The scripts come from the program itself, so they always match its
-  # command tree; this needs a build that can run what it builds.
-  add_custom_command(
-    OUTPUT "${out}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${ORVO_COMPLETION_DIR}"
-    COMMAND ${CMAKE_COMMAND} "-DORVO=$<TARGET_FILE:orvo>" -DORVO_SHELL=${shell} "-DOUT=${out}"
-            -P "${CMAKE_CURRENT_LIST_FILE}"
-    DEPENDS orvo "${CMAKE_CURRENT_LIST_FILE}"
-    COMMENT "Writing the ${shell} completion script"
-    VERBATIM)
-  list(APPEND orvo_completion_files "${out}")
+  list(APPEND orvo_completion_commands
+    COMMAND ${CMAKE_COMMAND} "-DORVO=$<TARGET_FILE:orvo>" -DORVO_SHELL=${shell}
+            "-DOUT=${ORVO_COMPLETION_DIR}/orvo.${shell}" -P "${CMAKE_CURRENT_LIST_FILE}")
 endforeach()
-add_custom_target(orvo_completion_scripts ALL DEPENDS ${orvo_completion_files})
+add_custom_command(TARGET orvo POST_BUILD ${orvo_completion_commands}
+  COMMENT "Writing the bash, zsh and fish completion scripts"
+  VERBATIM)
 
 install(TARGETS orvo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 

@@ -91,8 +91,8 @@ inline RunResult BashComplete(const fs::path& bin, const fs::path& share,
   std::string script =
       (loader ? "source /usr/share/bash-completion/bash_completion && _completion_loader orvo\n"
               : "source '" + (share / "bash-completion/completions/orvo").string() + "'\n") +
-      "spec=$(complete -p orvo) || exit 3\n"
-      "fn=${spec##*-F }; fn=${fn%% *}\n"
+      "registered=$(complete -p orvo) || exit 3\n"
+      "fn=${registered##*-F }; fn=${fn%% *}\n"
       "COMP_WORDS=(" + array + ")\n"
       "COMP_CWORD=" + std::to_string(words.size() - 1) + "\n"
       "COMP_LINE='" + line + "'\n"
