@@ -15,6 +15,7 @@
 #include "internal/output/exit.h"
 #include "internal/output/sink.h"
 #include "internal/ui/color.h"
+#include "tests/e2e/list_screens.h"
 
 namespace {
 
@@ -33,21 +34,6 @@ const char* const kValues[] = {
 // The completion debug file: never a real file, so a run leaves nothing
 // behind. /dev/full opens and then fails every write.
 const char* const kDebugFiles[] = {"/dev/null", "/dev/full", "/nonexistent-orvo-dir/log"};
-
-// The list screen for the built-in machines, without colour, at natural width.
-const char kPlainListScreen[] =
-    " Virtual machines  Total: 2  Run: 1 \n"
-    "\n"
-    "Status    Name         vCPU  Memory  Datastore   \n"
-    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"  // 49 x U+2500
-    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
-    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
-    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
-    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
-    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"
-    "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\n"
-    "Creating  Velmora VM   8     8       datastore   \n"
-    "Running   Velmora VM2  18    8       datastore2  \n";
 
 // An exit that gets past Run's own interception ends up here.
 struct EscapedExit {
@@ -113,8 +99,14 @@ void Check(const std::vector<std::string>& args, const Outcome& o, std::optional
   // well-formed text, and plain output carries no escape sequence.
   ORVO_FUZZ_CHECK(ValidUtf8(o.out), d);
   if (mode == ColorMode::Plain) ORVO_FUZZ_CHECK(o.out.find('\x1b') == std::string::npos, d);
-  if (mode == ColorMode::Plain && IsListScreenRun(args) && !::isatty(0))
-    ORVO_FUZZ_CHECK(o.out == kPlainListScreen, d);
+  // The list screen for the built-in machines at natural width, in the
+  // colours of the mode, however many runs came before in this process.
+  if (mode && IsListScreenRun(args) && !::isatty(0)) {
+    const std::string& screen = *mode == ColorMode::Plain     ? orvo::e2e::list::kPlainScreen
+                                : *mode == ColorMode::Basic16 ? orvo::e2e::list::kBasicScreen
+                                                              : orvo::e2e::list::kPaletteScreen;
+    ORVO_FUZZ_CHECK(o.out == screen, d);
+  }
 
   // A completion answer is what the shell scripts parse: candidates, one a
   // line, then ":" and the directive, which is 0 or 4 for this program.
