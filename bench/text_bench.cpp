@@ -11,6 +11,7 @@
 #include <string>
 
 #include "internal/ui/text_width.h"
+#include "tests/support/icu_width.h"
 #include "internal/ui/wrap.h"
 
 namespace {
@@ -37,28 +38,6 @@ const std::string& Text(Kind kind) {
   return texts[kind];
 }
 
-int IcuCodePointWidth(UChar32 c) {
-  switch (u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
-    case U_GCB_CR:
-    case U_GCB_LF:
-    case U_GCB_CONTROL:
-    case U_GCB_EXTEND:
-    case U_GCB_ZWJ:
-      return 0;
-    case U_GCB_REGIONAL_INDICATOR:
-      return 2;
-    default:
-      break;
-  }
-  if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)) {
-    return u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION) ? 2 : 1;
-  }
-  if (c == 0x2E3A) return 3;
-  if (c == 0x2E3B) return 4;
-  int eaw = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-  return (eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH) ? 2 : 1;
-}
-
 // Clusters from ICU's iterator, widths by the same rules. Escape sequences
 // are not stepped over: ICU has no notion of them, so on escape-heavy text
 // this does less work than the code it is compared with.
@@ -73,7 +52,7 @@ int IcuTextWidth(const std::string& text, icu::BreakIterator& it) {
     int32_t i = start;
     UChar32 first;
     U8_NEXT(s, i, end, first);
-    int w = IcuCodePointWidth(first);
+    int w = orvo::icuref::CodePointWidth(first);
     int gcb = u_getIntPropertyValue(first, UCHAR_GRAPHEME_CLUSTER_BREAK);
     bool pict = u_hasBinaryProperty(first, UCHAR_EXTENDED_PICTOGRAPHIC);
     while (i < end) {
@@ -84,7 +63,7 @@ int IcuTextWidth(const std::string& text, icu::BreakIterator& it) {
         if (c == 0xFE0E) w = 1;
         if (c == 0xFE0F) w = 2;
       } else {
-        w += IcuCodePointWidth(c);
+        w += orvo::icuref::CodePointWidth(c);
       }
     }
     width += w;

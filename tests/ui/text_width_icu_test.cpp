@@ -16,35 +16,14 @@
 
 #include "internal/ui/grapheme.h"
 #include "internal/ui/text_width.h"
+#include "tests/support/icu_width.h"
 #include "internal/ui/unicode_tables.h"
 
 namespace orvo::ui {
 namespace {
 
-int IcuCodePointWidth(UChar32 c) {
-  switch (u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
-    case U_GCB_CR:
-    case U_GCB_LF:
-    case U_GCB_CONTROL:
-    case U_GCB_EXTEND:
-    case U_GCB_ZWJ:
-      return 0;
-    case U_GCB_REGIONAL_INDICATOR:
-      return 2;
-    default:
-      break;
-  }
-  if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)) {
-    return u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION) ? 2 : 1;
-  }
-  if (c == 0x2E3A) return 3;
-  if (c == 0x2E3B) return 4;
-  int eaw = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-  return (eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH) ? 2 : 1;
-}
-
 int IcuClusterWidth(const std::vector<UChar32>& cluster) {
-  int width = IcuCodePointWidth(cluster[0]);
+  int width = icuref::CodePointWidth(cluster[0]);
   int gcb = u_getIntPropertyValue(cluster[0], UCHAR_GRAPHEME_CLUSTER_BREAK);
   if (gcb == U_GCB_REGIONAL_INDICATOR || gcb == U_GCB_L) return width;
   if (u_hasBinaryProperty(cluster[0], UCHAR_EXTENDED_PICTOGRAPHIC)) {
@@ -54,7 +33,7 @@ int IcuClusterWidth(const std::vector<UChar32>& cluster) {
     }
     return width;
   }
-  for (std::size_t i = 1; i < cluster.size(); ++i) width += IcuCodePointWidth(cluster[i]);
+  for (std::size_t i = 1; i < cluster.size(); ++i) width += icuref::CodePointWidth(cluster[i]);
   return width;
 }
 
@@ -136,7 +115,7 @@ TEST(IcuReferenceTest, WidthOfEveryCodePoint) {
   int failures = 0;
   for (UChar32 c = 0; c <= 0x10FFFF && failures < 20; ++c) {
     if ((c >= 0xD800 && c <= 0xDFFF) || c == 0x1B) continue;  // ESC starts a sequence
-    int expected = IcuCodePointWidth(c);
+    int expected = icuref::CodePointWidth(c);
     std::string s = Utf8({c});
     if (TextWidth(s) != expected || CodePointWidth(static_cast<char32_t>(c)) != expected) {
       ++failures;
