@@ -51,25 +51,16 @@ std::string CheckTruncate(std::string_view text, int width, std::string_view tai
 
 // A line wider than the limit is only allowed where one cluster alone is
 // wider; `widest` is the widest cluster the text can hold, or -1 when unknown.
-// White space that ends a line does not count: both wraps flush pending spaces
-// before they decide to break, and a terminal shows nothing of it. The plain
-// wrap also glues a "-" to a full line without breaking, so that the line
-// count matches the styled wrap's, and its dashes are not counted either.
-void CheckWrapWidths(std::string_view text, std::string_view wrapped, int limit, int widest,
-                     bool plain) {
+// That holds for white space at a break and for hyphens too: a wrapped line
+// never overhangs, or the table's row heights would be wrong.
+void CheckWrapWidths(std::string_view text, std::string_view wrapped, int limit, int widest) {
   if (limit < 1) {
     ORVO_FUZZ_CHECK(wrapped == text, text);
     return;
   }
   if (widest < 0 || widest > limit) return;
-  for (std::string_view line : Lines(wrapped)) {
-    std::string shown = Split(line).content;
-    if (plain) shown = Without(shown, {"-"});
-    while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\t' || shown.back() == '\r'))
-      shown.pop_back();
-    while (plain && shown.ends_with("\xe3\x80\x80")) shown.resize(shown.size() - 3);
-    ORVO_FUZZ_CHECK(TextWidth(shown) <= limit, std::string(text) + " => " + std::string(wrapped));
-  }
+  for (std::string_view line : Lines(wrapped))
+    ORVO_FUZZ_CHECK(TextWidth(line) <= limit, std::string(text) + " => " + std::string(wrapped));
 }
 
 void RawBytes(std::string_view text, int limit, int width, std::string_view tail) {
@@ -77,8 +68,8 @@ void RawBytes(std::string_view text, int limit, int width, std::string_view tail
   CheckTruncate(text, width, tail);
   std::string styled = WrapStyled(text, limit);
   std::string plain = WrapPlain(text, limit);
-  CheckWrapWidths(text, styled, limit, -1, false);
-  CheckWrapWidths(text, plain, limit, -1, true);
+  CheckWrapWidths(text, styled, limit, -1);
+  CheckWrapWidths(text, plain, limit, -1);
   ORVO_FUZZ_CHECK(styled == WrapStyled(text, limit), text);
   ORVO_FUZZ_CHECK(plain == WrapPlain(text, limit), text);
   if (text.empty()) ORVO_FUZZ_CHECK(styled.empty(), text);
@@ -112,8 +103,8 @@ void Tokens(Input& in, int limit, int width, std::string_view tail) {
   std::string content = Without(Split(text).content, spaces);
   std::string styled = WrapStyled(text, limit);
   std::string plain = WrapPlain(text, limit);
-  CheckWrapWidths(text, styled, limit, made.widest, false);
-  CheckWrapWidths(text, plain, limit, made.widest, true);
+  CheckWrapWidths(text, styled, limit, made.widest);
+  CheckWrapWidths(text, plain, limit, made.widest);
   if (limit >= 1) {
     ORVO_FUZZ_CHECK(Without(Split(styled).content, spaces) == content, text);
     ORVO_FUZZ_CHECK(Without(Split(plain).content, spaces) == content, text);
