@@ -2,7 +2,8 @@
 # Start-up cost of orvo as a whole process, side by side with a static C
 # program that writes the same bytes: wall time (hyperfine), instructions
 # (callgrind, where valgrind runs) and peak resident memory, for `orvo list`,
-# `orvo --help` and `orvo __complete ''`.
+# `orvo --help` and `orvo __complete ''`; /bin/true stands beside them as the
+# cost of starting any process at all.
 #
 # usage: bench/startup.sh [--orvo PATH] [--runs N] [--max-ratio R]
 #   --orvo PATH     measure this binary; default: build the release preset
@@ -101,6 +102,7 @@ for i in "${!labels[@]}"; do
 done
 
 hyperfine_args=(-N --style none --warmup 50 --runs "$runs" --export-json "$work/wall.json")
+hyperfine_args+=(-n "true" "/bin/true")
 for i in "${!labels[@]}"; do
   hyperfine_args+=(-n "orvo ${labels[$i]}" "'$orvo' ${labels[$i]}")
   hyperfine_args+=(-n "C ${labels[$i]}" "'$ref' $i")
@@ -155,8 +157,9 @@ import json, sys, pathlib
 work, max_ratio, labels = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
 results = {r["command"]: r for r in json.loads((work / "wall.json").read_text())["results"]}
 counts = [line.split("\t") for line in (work / "counts").read_text().splitlines()]
+true_median = results["true"]["median"]
 print(f"{'command line':<16} {'orvo ms':>14} {'C ms':>14} {'ratio':>6} {'median':>6}"
-      f" {'orvo instr':>11} {'C instr':>9} {'orvo KiB':>9} {'C KiB':>6}")
+      f" {'/bin/true':>9} {'orvo instr':>11} {'C instr':>9} {'orvo KiB':>9} {'C KiB':>6}")
 worst = 0.0
 for label, (oi, ci, om, cm) in zip(labels, counts):
     o, c = results[f"orvo {label}"], results[f"C {label}"]
@@ -165,8 +168,10 @@ for label, (oi, ci, om, cm) in zip(labels, counts):
     worst = max(worst, median)
     wall = lambda r: f"{r['mean']*1e3:.3f}±{r['stddev']*1e3:.3f}"
     print(f"{label:<16} {wall(o):>14} {wall(c):>14} {ratio:>6.2f} {median:>6.2f}"
-          f" {int(oi):>11,} {int(ci):>9,} {int(om):>9} {int(cm):>6}")
-# Means swing with other load on a shared machine; medians hold still.
+          f" {o['median'] / true_median:>9.2f} {int(oi):>11,} {int(ci):>9,} {int(om):>9} {int(cm):>6}")
+# "ratio" and "median" compare orvo with the C program (mean and median
+# wall time), "/bin/true" its median with that of /bin/true. Means swing with
+# other load on a shared machine; medians hold still.
 print(f"worst ratio of median wall times: {worst:.2f}")
 if max_ratio and worst > float(max_ratio):
     print(f"startup.sh: above the allowed ratio {max_ratio}", file=sys.stderr)
