@@ -7,7 +7,11 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#if defined(__APPLE__)
+#include <util.h>  // openpty
+#else
 #include <pty.h>
+#endif
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -24,7 +28,10 @@ struct Pipe {
 
 Pipe makePipe() {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) std::abort();
+  if (::pipe(fds) != 0) std::abort();
+  // Close-on-exec, so that a child holds only the ends it was given.
+  ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
   return {fds[0], fds[1]};
 }
 
