@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "internal/ui/text_width.h"
@@ -40,6 +41,52 @@ TEST(TruncateTest, CutsToWidthAndKeepsEscapes) {
   for (const Case& c : cases) {
     EXPECT_EQ(TruncateToWidth(c.text, c.width, c.tail), c.expected) << c.note;
   }
+}
+
+// A lead byte kept as one U+FFFD cell must not be finished by what is written
+// after the cut; it is then written as U+FFFD itself.
+TEST(TruncateTest, BytesAfterTheCutNeverFinishAKeptBrokenSequence) {
+  const Case cases[] = {
+      {"\xed'\x81\x81", 1, "", "\xef\xbf\xbd\x81\x81", "lead ED, then C1 bytes 81 81 that would make U+D041, two cells"},
+      {"\xe8\xa1'\xa8", 1, "", "\xef\xbf\xbd\xa1\xa8", "lead E8 and A1 kept, byte A8 after the cut would make U+8868"},
+      {"\xe8\xa1xy", 1, "\xa8", "\xef\xbf\xbd\xa1\xa8", "a tail starting with a continuation byte A8"},
+      {"abc\xa1\xa8", 2, "\xe8", "a\xef\xbf\xbd\xa1\xa8", "a tail ending in lead E8, finished by A1 A8 after it"},
+      {"\xed'\x9d" "0;t\x07", 1, "", "\xef\xbf\xbd\x9d" "0;t\x07", "8-bit OSC introducer 9D after the cut kept"},
+      {"\xed'\xa1", 1, "", "\xed\xa1", "A1 can never follow lead ED: the lead is left as it is"},
+      {"\xe8'\x1b[m", 1, "", "\xe8\x1b[m", "an escape sequence after the cut leaves the lead alone"},
+      {"ab\x1b]8;;http://e.x/\u8868\x07" "cd\x1b]8;;\x07", 1, "",
+       "a\x1b]8;;http://e.x/\u8868\x07\x1b]8;;\x07", "U+8868 inside a hyperlink after the cut kept as it is"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TruncateToWidth(c.text, c.width, c.tail), c.expected) << c.note;
+  }
+}
+
+// Every short text of lead bytes, continuation bytes (C1 controls among them)
+// and printable bytes is cut to at most the width asked for.
+TEST(TruncateTest, BrokenUtf8IsNeverCutWiderThanAsked) {
+  const std::string pieces[] = {"\xc3", "\xe8", "\xed", "\xf0", "\x81", "\x90", "\xa1", "a"};
+  const std::string tails[] = {"", "\u2026", "\xe8", "\xa1"};  // ellipsis; a lone lead; a lone continuation
+  constexpr int kPieces = static_cast<int>(std::size(pieces));
+  int overruns = 0;
+  for (int length = 1; length <= 5; ++length) {
+    int count = 1;
+    for (int k = 0; k < length; ++k) count *= kPieces;
+    for (int n = 0; n < count; ++n) {
+      std::string text;
+      for (int k = 0, rest = n; k < length; ++k, rest /= kPieces) text += pieces[rest % kPieces];
+      for (const std::string& tail : tails) {
+        for (int width = 1; width <= 3; ++width) {
+          std::string cut = TruncateToWidth(text, width, tail);
+          if (TextWidth(cut) > width && ++overruns <= 5) {
+            ADD_FAILURE() << testing::PrintToString(text) << " at " << width << " with tail "
+                          << testing::PrintToString(tail) << ": " << testing::PrintToString(cut);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(overruns, 0);
 }
 
 }  // namespace
