@@ -1,6 +1,5 @@
 #include "internal/ui/escape_recogniser.h"
 #include "internal/ui/grapheme.h"
-#include "internal/ui/unicode_tables.h"
 #include "internal/ui/wrap.h"
 
 namespace orvo::ui {
@@ -54,14 +53,14 @@ std::string WrapPlain(std::string_view text, int limit) {
     auto b = static_cast<unsigned char>(text[i]);
     EscStep step = StepEscape(state, b);
     if (step.next == EscState::kUtf8) {
+      // A cluster always belongs to a word, white space such as U+3000 too,
+      // and one of no width never breaks a line. So does WrapStyled, which
+      // draws the cell: breaks it does not make would give the row blank
+      // lines, or too few lines to show the text.
       Cluster c = NextCluster(text, i);
-      bool space = (c.firstProps & kWhiteSpace) && c.first.value != 0xA0 && !c.first.invalid;
-      if (space) {
-        flushWord();
-        spaces.append(text.substr(i, c.first.length));
-      } else {
-        if (wordWidth + c.width > limit) flushWord();
-        word.append(text.substr(i, c.end - i));
+      if (c.width > 0 && wordWidth + c.width > limit) flushWord();
+      word.append(text.substr(i, c.end - i));
+      if (c.width > 0) {
         wordWidth += c.width;
         if (lineWidth + wordWidth + pendingSpaces() > limit) lineBreak();
       }

@@ -171,6 +171,33 @@ TEST(TableBuilderTest, UnevenRowsAndHeaders) {
   }
 }
 
+// A row is as tall as its cells are drawn: white space of more than one byte
+// neither adds a blank line under the row nor hides the end of its text.
+TEST(TableBuilderTest, MultiByteWhiteSpaceGetsTheLinesItIsDrawnOn) {
+  ScopedColorMode plain(ColorMode::Plain);
+  std::string rule20;
+  for (int i = 0; i < 20; ++i) rule20 += "─";
+  TableBuilder natural = NewTableBuilder();
+  natural.AddTableHeader({"N", "D", "E"});
+  // U+3000 ideographic space (two cells), U+2028 line separator (no cells),
+  // U+2003 em space (one cell), each in a cell exactly as wide as its column.
+  natural.AddRow({"a\u3000b", "ab\u2028cd", "a\u2003bbbb"});
+  natural.AddRow({"x", "y", "z"});
+  EXPECT_EQ(natural.CreateTableFor(0).Text(), lines({
+                                                  "N     D     E       ",
+                                                  rule20,
+                                                  "a\u3000b  ab\u2028cd  a\u2003bbbb  ",
+                                                  "x     y     z       ",
+                                              }));
+
+  // Two cells of content: U+3000 ideographic space gets a line of its own.
+  TableBuilder narrow = NewTableBuilder();
+  narrow.AddTableHeader({"N"});
+  narrow.AddRow({"ab\u3000cd"});
+  narrow.AddRow({"x"});
+  EXPECT_EQ(narrow.CreateTableFor(4).Text(), lines({"N   ", "────", "ab  ", "\u3000  ", "cd  ", "x   "}));
+}
+
 TEST(TableBuilderTest, HeaderListIsLengthenedForGood) {
   ScopedColorMode plain(ColorMode::Plain);
   TableBuilder b = NewTableBuilder();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
+#include "internal/ui/text_width.h"
 #include "internal/ui/wrap.h"
 
 namespace orvo::ui {
@@ -36,11 +38,18 @@ TEST(WrapPlainTest, WrapsWords) {
       {"Вывод списка", 6, "Вывод\nсписка", "Cyrillic clusters"},
       {"Выdddd", 2, "Вы\ndd\ndd", "a word full of clusters is closed before ASCII grows it"},
       {"表表表", 4, "表表\n表", "wide characters"},
-      {"ab\u3000cd", 4, "ab\ncd", "U+3000 ideographic space is a space"},
-      {"ab\u3000cd", 6, "ab\ncd", "U+3000 ideographic space: three bytes, counted as three cells"},
-      {"ab\u3000cd", 7, "ab\u3000cd", "U+3000 ideographic space kept inside a line"},
+      // White space of more than one byte is part of the word, as in the
+      // drawing, and takes its own cells.
+      {"ab\u3000cd", 4, "ab\u3000\ncd", "U+3000 ideographic space, two cells, ends the first line"},
+      {"ab\u3000cd", 6, "ab\u3000cd", "U+3000 ideographic space: two cells fill the line"},
+      {"aaa\u3000bbb", 4, "aaa\n\u3000bb\nb", "U+3000 ideographic space moves down with the word"},
+      {"\u3000\U0001F1E9\U0001F1EA", 4, "\u3000\U0001F1E9\U0001F1EA", "U+3000 then a flag: four cells"},
+      {"a\u2003bbbb", 6, "a\u2003bbbb", "U+2003 em space: one cell"},
+      {"ab\u2003\u0301cd", 3, "ab\u2003\u0301\ncd", "U+2003 em space with U+0301 combining acute: one cell"},
+      {"ab\u2028cd", 4, "ab\u2028cd", "U+2028 line separator takes no cell"},
+      {"ab \u2028", 2, "ab\u2028", "U+2028 line separator after a space at a full line: no break"},
+      {"ab \u200b", 2, "ab\u200b", "U+200B zero width space after a space at a full line: no break"},
       {"ab\u00a0cd", 5, "ab\u00a0cd", "U+00A0 no-break space is part of the word"},
-      {"ab\u2003\u0301cd", 3, "ab\ncd", "U+2003 em space: only the space itself is kept"},
   };
   for (const Case& c : cases) EXPECT_EQ(WrapPlain(c.text, c.limit), c.expected) << c.note;
 }
@@ -57,6 +66,40 @@ TEST(WrapPlainTest, CountsControlsAndKeepsEscapes) {
       {"\x1b[1\x01" "abc", 2, "\x1b[1\x01" "ab\nc", "C0 inside CSI takes a cell; the final byte a takes none"},
   };
   for (const Case& c : cases) EXPECT_EQ(WrapPlain(c.text, c.limit), c.expected) << c.note;
+}
+
+// The table counts a cell's lines with WrapPlain and draws the cell with
+// WrapStyled: over every short text of pieces that a defused cell can hold
+// (no controls, no escape sequences), both give the same number of lines.
+TEST(WrapPlainTest, CountsTheLinesThatWrapStyledDraws) {
+  const std::string pieces[] = {
+      "a", " ", "-",
+      "\u8868",         // CJK ideograph, two cells
+      "\u3000",         // ideographic space, two cells
+      "\u2003",         // em space, one cell
+      "\u2028",         // line separator, no cells
+      "\u200b",         // zero width space, no cells
+      "e\u0301",        // e with combining acute, one cell
+  };
+  constexpr int kPieces = static_cast<int>(std::size(pieces));
+  int mismatches = 0;
+  for (int length = 1; length <= 5; ++length) {
+    int count = 1;
+    for (int k = 0; k < length; ++k) count *= kPieces;
+    for (int n = 0; n < count; ++n) {
+      std::string text;
+      for (int k = 0, rest = n; k < length; ++k, rest /= kPieces) text += pieces[rest % kPieces];
+      for (int limit = 1; limit <= 6; ++limit) {
+        int counted = BlockHeight(WrapPlain(text, limit));
+        int drawn = BlockHeight(WrapStyled(text, limit));
+        if (counted != drawn && ++mismatches <= 5) {
+          ADD_FAILURE() << testing::PrintToString(text) << " at " << limit << ": counted " << counted
+                        << ", drawn " << drawn;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
