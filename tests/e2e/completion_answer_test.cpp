@@ -33,6 +33,19 @@ struct AnswerCase {
   std::string err;
 };
 
+// Every case answers with status 0: a request that cannot be completed is not
+// a failed run.
+void ExpectAnswers(const std::vector<AnswerCase>& cases) {
+  for (const AnswerCase& c : cases) {
+    RunResult result = Complete(c.args);
+    // Cut: one case holds a 100,000-byte word.
+    std::string label = ::testing::PrintToString(c.args).substr(0, 80);
+    EXPECT_EQ(result.out, c.out) << label;
+    EXPECT_EQ(result.err, c.err) << label;
+    EXPECT_EQ(result.status, 0) << label;
+  }
+}
+
 // Each name and its description are separated by a tab (\t).
 TEST(CompletionAnswer, AnswersEachRequestOnTheRightStream) {
   const std::vector<AnswerCase> cases = {
@@ -67,13 +80,7 @@ TEST(CompletionAnswer, AnswersEachRequestOnTheRightStream) {
       // A word typed after the command: no subcommands to offer.
       {{"__complete", "completion", "zsh", ""}, ":4\n", kNoFile},
   };
-  for (const AnswerCase& c : cases) {
-    RunResult result = Complete(c.args);
-    std::string label = ::testing::PrintToString(c.args);
-    EXPECT_EQ(result.out, c.out) << label;
-    EXPECT_EQ(result.err, c.err) << label;
-    EXPECT_EQ(result.status, 0) << label;
-  }
+  ExpectAnswers(cases);
 }
 
 TEST(CompletionAnswer, ReportsFailuresBesideAnAnswerAndSucceeds) {
@@ -97,13 +104,7 @@ TEST(CompletionAnswer, ReportsFailuresBesideAnAnswerAndSucceeds) {
        "[Debug] [Error] Subcommand 'list' does not support flag 'color'\n" + kDefault},
       {{"__complete", "-x="}, ":0\n", "[Debug] [Error] Subcommand 'orvo' does not support flag 'x'\n" + kDefault},
   };
-  for (const AnswerCase& c : cases) {
-    RunResult result = Complete(c.args);
-    std::string label = ::testing::PrintToString(c.args);
-    EXPECT_EQ(result.out, c.out) << label;
-    EXPECT_EQ(result.err, c.err) << label;
-    EXPECT_EQ(result.status, 0) << label;
-  }
+  ExpectAnswers(cases);
 }
 
 // Only a boolean text meaning false turns descriptions off; the program's
@@ -231,12 +232,7 @@ TEST(CompletionAnswer, OddWordsGetAnOrdinaryAnswer) {
       // Near the largest single argument the kernel passes (128 KiB).
       {{"__complete", std::string(100000, 'l')}, ":4\n", kNoFile},
   };
-  for (const AnswerCase& c : cases) {
-    RunResult result = Complete(c.args);
-    EXPECT_EQ(result.out, c.out) << ::testing::PrintToString(c.args).substr(0, 80);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, 0);
-  }
+  ExpectAnswers(cases);
 }
 
 }  // namespace

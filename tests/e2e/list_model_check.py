@@ -23,8 +23,10 @@ def truncate(text, width, tail):
         out += ch; c += 1
     return out
 
-def wrap_styled(text, limit):
-    if text == "": return ""
+def wrap(text, limit, plain):
+    """The styled wrap that draws a cell, or with `plain` the one that counts a
+    cell's lines; for ASCII words and spaces they differ in two rules only."""
+    if text == "" and not plain: return ""
     if limit < 1: return text
     S = dict(out='', word='', ww=0, sp='', lw=0)
     def fs(): S['out'] += S['sp']; S['lw'] += len(S['sp']); S['sp'] = ''
@@ -33,27 +35,12 @@ def wrap_styled(text, limit):
     def br(): S['out'] += '\n'; S['lw'] = 0; S['sp'] = ''
     for ch in text:
         if ch == ' ': fw(); S['sp'] += ' '; continue
-        if S['ww'] + 1 > limit: fw()
+        if plain:
+            if S['lw'] == limit: br()
+        elif S['ww'] + 1 > limit:
+            fw()
         S['word'] += ch; S['ww'] += 1
-        if S['lw'] + S['ww'] + len(S['sp']) > limit: br()
-    if S['ww'] == 0:
-        if S['lw'] + len(S['sp']) > limit: S['sp'] = ''
-        else: S['out'] += S['sp']; S['sp'] = ''
-    fw()
-    return S['out']
-
-def wrap_plain(text, limit):
-    if limit < 1: return text
-    S = dict(out='', word='', ww=0, sp='', lw=0)
-    def fs(): S['out'] += S['sp']; S['lw'] += len(S['sp']); S['sp'] = ''
-    def fw():
-        if S['word']: fs(); S['out'] += S['word']; S['lw'] += S['ww']; S['word'] = ''; S['ww'] = 0
-    def br(): S['out'] += '\n'; S['lw'] = 0; S['sp'] = ''
-    for ch in text:
-        if ch == ' ': fw(); S['sp'] += ' '; continue
-        if S['lw'] == limit: br()
-        S['word'] += ch; S['ww'] += 1
-        if S['ww'] == limit: fw()
+        if plain and S['ww'] == limit: fw()
         if S['lw'] + S['ww'] + len(S['sp']) > limit: br()
     if S['ww'] == 0:
         if S['lw'] + len(S['sp']) > limit: S['sp'] = ''
@@ -63,7 +50,7 @@ def wrap_plain(text, limit):
 
 def render_cell(text, W, h, header):
     # padding right 2; width W; max width W; height h (data) or max height 1 (header)
-    if W > 0 and W - 2 >= 1: text = wrap_styled(text, W - 2)
+    if W > 0 and W - 2 >= 1: text = wrap(text, W - 2, plain=False)
     lines = [l + "  " for l in text.split("\n")]
     if not header and h > 0 and len(lines) < h: lines += [""] * (h - len(lines))
     if len(lines) > 1 or W > 0:
@@ -116,7 +103,7 @@ def table(width):
         for c in range(n):
             cw = W[c] - 2
             if cw <= 0: lines = 1
-            else: lines = sum(wrap_plain(p, cw).count("\n") + 1 for p in r[c].split("\n"))
+            else: lines = sum(wrap(p, cw, plain=True).count("\n") + 1 for p in r[c].split("\n"))
             h = max(h, lines)
         heights.append(h)
     out = []

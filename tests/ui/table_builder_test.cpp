@@ -3,20 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "internal/ui/color.h"
+#include "tests/ui/table_lines.h"
 
 namespace orvo::ui {
 namespace {
-
-std::string lines(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  bool first = true;
-  for (std::string_view part : parts) {
-    if (!first) out += '\n';
-    out += part;
-    first = false;
-  }
-  return out;
-}
 
 // The machine table with the sample machines; labels as given.
 TableBuilder machines(std::string creating = "Creating", std::string running = "Running") {

@@ -5,22 +5,11 @@
 #include <utility>
 
 #include "internal/ui/color.h"
+#include "tests/ui/table_lines.h"
 #include "internal/ui/table_builder.h"
 
 namespace orvo::ui {
 namespace {
-
-// The lines of a table joined as Text() joins them.
-std::string lines(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  bool first = true;
-  for (std::string_view part : parts) {
-    if (!first) out += '\n';
-    out += part;
-    first = false;
-  }
-  return out;
-}
 
 // Two columns, one row taller than a line: every part of the frame shows.
 TextTable framed() {
