@@ -165,6 +165,36 @@ TextStyle TextStyle::SetAlignList(std::span<const Alignment> values) const {
   return s;
 }
 
+std::optional<LineRuns> TextStyle::OneLineRuns() const {
+  if (set_ == 0) return std::nullopt;
+  if (padding_.top != 0 || padding_.bottom != 0) return std::nullopt;
+  // Filler goes after the line unless the alignment is right or centre; the
+  // text stays on the first line only when it is aligned to the top.
+  if (horizontal_ == AlignRight || horizontal_ == AlignCenter) return std::nullopt;
+  if (vertical_ != AlignTop) return std::nullopt;
+
+  const std::shared_ptr<StyleRenderer>& renderer = renderer_ ? renderer_ : DefaultStyleRenderer();
+  const ColorMode mode = renderer->CurrentMode();
+  const std::string bg = ColorParameter(ResolveColor(background_, mode), true);
+  if (!bg.empty() && mode != ColorMode::Plain) return std::nullopt;
+
+  std::vector<std::string> params;
+  if (bold_) params.emplace_back("1");
+  if (italic_) params.emplace_back("3");
+  if (std::string fg = ColorParameter(ResolveColor(foreground_, mode), false); !fg.empty())
+    params.push_back(std::move(fg));
+  LineRuns runs;
+  runs.leftPadding = padding_.left;
+  runs.rightPadding = padding_.right;
+  if (mode != ColorMode::Plain && !params.empty()) {
+    AppendRun(runs.open, mode, params, "");
+    // AppendRun wrote the opening sequence directly followed by the reset.
+    runs.close = runs.open.substr(runs.open.size() - 4);
+    runs.open.resize(runs.open.size() - 4);
+  }
+  return runs;
+}
+
 std::string TextStyle::RenderTexts(std::span<const std::string_view> texts) const {
   const std::string joined = joinWithSpaces(texts);
   if (set_ == 0) {

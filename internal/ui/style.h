@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,18 @@ inline constexpr Alignment AlignBottom = 1.0;
 // (the window size is a 16-bit count), and it keeps every sum of sizes far
 // from integer overflow and every filler run within a megabyte.
 inline constexpr int kMaxStyleSize = 1 << 20;
+
+// What RenderText puts around a single line of text that it neither wraps nor
+// cuts, in a block `width` cells wide: `leftPadding` spaces, `open`, the
+// text, `close`, and plain spaces up to the width. A style can say so in
+// advance only when its blank cells carry no escape sequence and its text
+// stays on the block's first line (see TextStyle::OneLineRuns).
+struct LineRuns {
+  std::string open;   // the text run's opening sequence; empty when it has none
+  std::string close;  // the reset after the text run; empty when `open` is
+  int leftPadding = 0;
+  int rightPadding = 0;
+};
 
 struct PaddingValues {
   int top = 0, right = 0, bottom = 0, left = 0;
@@ -76,6 +89,13 @@ class TextStyle {
   int WidthSetting() const { return width_; }
   int HeightSetting() const { return height_; }
   const std::shared_ptr<StyleRenderer>& Renderer() const { return renderer_; }
+
+  // The runs of a one-line block in this style, in the colour mode of its
+  // renderer (which decides it now, if it has not yet): nothing when padding
+  // or filler would carry a background, when there is top or bottom padding,
+  // when the text would not sit at the top left, or when nothing is set.
+  // Width, height and their maxima play no part: a caller sets those itself.
+  std::optional<LineRuns> OneLineRuns() const;
 
   // Renders the texts, joined by single spaces, as one block: lines separated
   // by LF, no LF at the end.

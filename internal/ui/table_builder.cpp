@@ -36,7 +36,9 @@ TextTable& TableBuilder::CreateTableFor(int terminalColumns) {
   Table.SetRightBorder(false);
   Table.SetTopBorder(false);
   Table.SetBottomBorder(false);
-  Table.SetCellStyle(TableCellStyle);
+  // The builder's styles differ only by row kind, so the table asks for each
+  // kind once instead of for every cell.
+  Table.SetCellStyle(TableCellStyle, StyleScope::RowKind);
   Table.SetHeaders(tableHeader);
   for (; handedOver_ < rows.size(); ++handedOver_) Table.AppendRow(rows[handedOver_]);
   // Width 0 (no terminal) keeps the natural width. Set every time, so that

@@ -1,6 +1,8 @@
 #include "internal/ui/table_draw.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -56,17 +58,6 @@ std::string renderCell(TextStyle style, int width, int height, std::string_view 
   return out;
 }
 
-void appendHeaderLine(std::string& out, const TextTable& t) {
-  if (t.leftBorder) out.append(t.glyphs.left);
-  for (size_t c = 0; c < t.headers.size(); ++c) {
-    if (c > 0 && t.columnSeparators) out.append(t.glyphs.left);
-    const int width = t.columnWidths[c];
-    const TextStyle style = t.CellStyleOf(-1, static_cast<int>(c)).SetMaxHeight(1);
-    out.append(renderCell(style, width, 0, TruncateToWidth(t.headers[c], width, "…")));
-  }
-  if (t.rightBorder) out.append(t.glyphs.right);
-}
-
 std::string glyphColumn(std::string_view glyph, int height) {
   std::string block;
   block.reserve((glyph.size() + 1) * static_cast<size_t>(std::max(height, 1)));
@@ -75,34 +66,6 @@ std::string glyphColumn(std::string_view glyph, int height) {
     block.append(glyph);
   }
   return block;
-}
-
-void appendDataRow(std::string& out, const TextTable& t, size_t r) {
-  const int height = t.dataRowHeights[r];
-  const size_t dataColumns = static_cast<size_t>(t.store.columnCount);
-  std::vector<std::string> blocks;
-  blocks.reserve(2 * dataColumns + 1);
-  if (t.leftBorder) blocks.push_back(glyphColumn(t.glyphs.left, height));
-  for (size_t c = 0; c < dataColumns; ++c) {
-    if (c > 0 && t.columnSeparators) blocks.push_back(glyphColumn(t.glyphs.left, height));
-    const int width = t.columnWidths[c];
-    std::string cell = renderCell(t.CellStyleOf(static_cast<int>(r), static_cast<int>(c)), width,
-                                  height, t.store.Cell(r, c));
-    while (!cell.empty() && cell.back() == '\n') cell.pop_back();
-    blocks.push_back(std::move(cell));
-  }
-  if (t.rightBorder) blocks.push_back(glyphColumn(t.glyphs.right, height));
-  // Blocks of one line each join as they stand: every block is exactly as
-  // wide as its only line, so joining would add nothing.
-  const bool oneLine = std::none_of(blocks.begin(), blocks.end(), [](const std::string& b) {
-    return b.find('\n') != std::string::npos;
-  });
-  if (oneLine) {
-    for (const std::string& block : blocks) out.append(block);
-  } else {
-    out.append(JoinBlocks(AlignTop, std::span<const std::string>(blocks)));
-  }
-  out.push_back('\n');
 }
 
 // Pads every line to the widest and cuts it to the fit width. The drawn text
@@ -139,35 +102,298 @@ std::string finish(std::string_view drawn, int fitWidth) {
   return out;
 }
 
+// The widths of the lines drawn so far. When all are equal and none is
+// wider than the fit width, finishing changes nothing.
+struct LineWidths {
+  int narrowest = std::numeric_limits<int>::max();
+  int widest = 0;
+  void Add(int width) {
+    narrowest = std::min(narrowest, width);
+    widest = std::max(widest, width);
+  }
+  void AddLines(std::string_view text) {
+    while (true) {
+      const size_t end = text.find('\n');
+      Add(TextWidth(text.substr(0, end)));
+      if (end == std::string_view::npos) return;
+      text.remove_prefix(end + 1);
+    }
+  }
+};
+
+// One drawing of a table: the styles and runs of its cells, a scratch row,
+// and the text drawn so far.
+class Drawing {
+ public:
+  Drawing(const TextTable& t, const LaidOutCells& laid) : t_(t), laid_(laid) {
+    if (laid.headerStyle) headerRuns_ = laid.headerStyle->OneLineRuns();
+    if (laid.dataStyle) dataRuns_ = laid.dataStyle->OneLineRuns();
+    leftWidth_ = TextWidth(t.glyphs.left);
+    rightWidth_ = TextWidth(t.glyphs.right);
+  }
+
+  std::string Draw();
+
+ private:
+  void appendRuleLine(std::string_view leftEnd, std::string_view fill, std::string_view junction,
+                      std::string_view rightEnd);
+  void appendHeaderLine();
+  void appendDataRow(size_t r);
+  void appendGeneralRow(size_t r, int height);
+  size_t estimateBytes() const;
+  bool rowIsPlain(size_t r) const;
+
+  // The style of a data cell and its runs, under StyleScope::Cell asked for
+  // the cell, otherwise the data kind's.
+  void styleDataCell(size_t r, size_t c);
+
+  const TextTable& t_;
+  const LaidOutCells& laid_;
+  std::optional<LineRuns> headerRuns_;
+  std::optional<LineRuns> dataRuns_;
+  int leftWidth_ = 0;
+  int rightWidth_ = 0;
+  std::string out_;
+  LineWidths widths_;
+  // Scratch of one data row under StyleScope::Cell, kept between rows.
+  std::vector<TextStyle> rowStyles_;
+  std::vector<std::optional<LineRuns>> rowRuns_;
+  std::vector<std::string> blocks_;
+};
+
+void Drawing::appendRuleLine(std::string_view leftEnd, std::string_view fill,
+                             std::string_view junction, std::string_view rightEnd) {
+  const size_t start = out_.size();
+  appendRule(out_, t_, leftEnd, fill, junction, rightEnd);
+  widths_.Add(TextWidth(std::string_view(out_).substr(start)));
+}
+
+void Drawing::appendHeaderLine() {
+  const size_t start = out_.size();
+  bool measured = true;  // every cell drawn at exactly its column width
+  long long width = 0;
+  if (t_.leftBorder) {
+    out_.append(t_.glyphs.left);
+    width += leftWidth_;
+  }
+  for (size_t c = 0; c < t_.headers.size(); ++c) {
+    if (c > 0 && t_.columnSeparators) {
+      out_.append(t_.glyphs.left);
+      width += leftWidth_;
+    }
+    const int w = t_.columnWidths[c];
+    const CellMeasure& m = laid_.headers[c];
+    std::optional<TextStyle> own;
+    const std::optional<LineRuns>* runs = &headerRuns_;
+    std::optional<LineRuns> ownRuns;
+    if (!laid_.headerStyle) {
+      own = t_.CellStyleOf(-1, static_cast<int>(c));
+      ownRuns = own->OneLineRuns();
+      runs = &ownRuns;
+    }
+    if (*runs && DrawsAsPlainCell(m, **runs, w)) {
+      AppendPlainCell(out_, **runs, t_.headers[c], m.width, w);
+      width += w;
+      continue;
+    }
+    const TextStyle& style = own ? *own : *laid_.headerStyle;
+    out_.append(renderCell(style.SetMaxHeight(1), w, 0, TruncateToWidth(t_.headers[c], w, "…")));
+    measured = false;
+  }
+  if (t_.rightBorder) {
+    out_.append(t_.glyphs.right);
+    width += rightWidth_;
+  }
+  if (measured) {
+    widths_.Add(static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())));
+  } else {
+    widths_.Add(TextWidth(std::string_view(out_).substr(start)));
+  }
+}
+
+void Drawing::styleDataCell(size_t r, size_t c) {
+  if (laid_.dataStyle) return;
+  rowStyles_[c] = t_.CellStyleOf(static_cast<int>(r), static_cast<int>(c));
+  rowRuns_[c] = rowStyles_[c].OneLineRuns();
+}
+
+bool Drawing::rowIsPlain(size_t r) const {
+  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  const CellMeasure* m = laid_.cells.data() + r * columns;
+  for (size_t c = 0; c < columns; ++c) {
+    const std::optional<LineRuns>& runs = laid_.dataStyle ? dataRuns_ : rowRuns_[c];
+    if (!runs || !DrawsAsPlainCell(m[c], *runs, t_.columnWidths[c])) return false;
+  }
+  return true;
+}
+
+void Drawing::appendDataRow(size_t r) {
+  const int height = t_.dataRowHeights[r];
+  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  if (!laid_.dataStyle) {
+    rowStyles_.resize(columns, NewTextStyle());
+    rowRuns_.resize(columns);
+    for (size_t c = 0; c < columns; ++c) styleDataCell(r, c);
+  }
+  if (height < 1 || !rowIsPlain(r)) {
+    appendGeneralRow(r, height);
+    return;
+  }
+  // Every cell is a plain line that fits: its first line is the text, the
+  // others blank, each exactly its column wide, so the row's lines are the
+  // cells' lines side by side.
+  const CellMeasure* m = laid_.cells.data() + r * columns;
+  long long width = 0;
+  for (int line = 0; line < height; ++line) {
+    width = 0;
+    if (t_.leftBorder) {
+      out_.append(t_.glyphs.left);
+      width += leftWidth_;
+    }
+    for (size_t c = 0; c < columns; ++c) {
+      if (c > 0 && t_.columnSeparators) {
+        out_.append(t_.glyphs.left);
+        width += leftWidth_;
+      }
+      const int w = t_.columnWidths[c];
+      if (line == 0) {
+        const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
+        AppendPlainCell(out_, runs, t_.store.Cell(r, c), m[c].width, w);
+      } else {
+        out_.append(static_cast<size_t>(w), ' ');
+      }
+      width += w;
+    }
+    if (t_.rightBorder) {
+      out_.append(t_.glyphs.right);
+      width += rightWidth_;
+    }
+    out_.push_back('\n');
+    widths_.Add(static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())));
+  }
+}
+
+void Drawing::appendGeneralRow(size_t r, int height) {
+  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  const CellMeasure* m = laid_.cells.data() + r * columns;
+  blocks_.clear();
+  if (t_.leftBorder) blocks_.push_back(glyphColumn(t_.glyphs.left, height));
+  for (size_t c = 0; c < columns; ++c) {
+    if (c > 0 && t_.columnSeparators) blocks_.push_back(glyphColumn(t_.glyphs.left, height));
+    const int w = t_.columnWidths[c];
+    const std::string_view text = t_.store.Cell(r, c);
+    const std::optional<LineRuns>& runs = laid_.dataStyle ? dataRuns_ : rowRuns_[c];
+    if (height >= 1 && runs && DrawsAsPlainCell(m[c], *runs, w)) {
+      std::string block;
+      block.reserve(PlainCellBytes(*runs, text.size(), m[c].width, w) +
+                    static_cast<size_t>(height - 1) * (static_cast<size_t>(w) + 1));
+      AppendPlainCell(block, *runs, text, m[c].width, w);
+      for (int line = 1; line < height; ++line) {
+        block.push_back('\n');
+        block.append(static_cast<size_t>(w), ' ');
+      }
+      blocks_.push_back(std::move(block));
+      continue;
+    }
+    const TextStyle& style = laid_.dataStyle ? *laid_.dataStyle : rowStyles_[c];
+    std::string cell = renderCell(style, w, height, text);
+    while (!cell.empty() && cell.back() == '\n') cell.pop_back();
+    blocks_.push_back(std::move(cell));
+  }
+  if (t_.rightBorder) blocks_.push_back(glyphColumn(t_.glyphs.right, height));
+  // Blocks of one line each join as they stand: every block is exactly as
+  // wide as its only line, so joining would add nothing.
+  const bool oneLine = std::none_of(blocks_.begin(), blocks_.end(), [](const std::string& b) {
+    return b.find('\n') != std::string::npos;
+  });
+  const size_t start = out_.size();
+  if (oneLine) {
+    for (const std::string& block : blocks_) out_.append(block);
+  } else {
+    out_.append(JoinBlocks(AlignTop, std::span<const std::string>(blocks_)));
+  }
+  widths_.AddLines(std::string_view(out_).substr(start));
+  out_.push_back('\n');
+}
+
+// The size of the drawn text, exact for rows of plain cells, so that the text
+// is allocated once; a guess for the others.
+size_t Drawing::estimateBytes() const {
+  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  size_t allColumns = 0;
+  for (int w : t_.columnWidths) allColumns += static_cast<size_t>(std::max(w, 0));
+  const size_t glyphs = 3 * (t_.glyphs.left.size() + t_.glyphs.right.size()) + 4 * t_.glyphs.top.size();
+  size_t lineBytes = glyphs + 1;
+  for (size_t c = 0; c < columns; ++c) lineBytes += static_cast<size_t>(std::max(t_.columnWidths[c], 0));
+  if (t_.columnSeparators) lineBytes += columns * t_.glyphs.left.size();
+  size_t bytes = 4 * (allColumns * t_.glyphs.top.size() + glyphs + 1);  // rules
+  for (const std::string& header : t_.headers) bytes += header.size() + 16;
+  bytes += allColumns + glyphs + 1;
+  const size_t rows = t_.store.rows.size();
+  for (size_t r = 0; r < rows; ++r) {
+    const size_t height = static_cast<size_t>(std::max(t_.dataRowHeights[r], 1));
+    const CellMeasure* m = laid_.cells.data() + r * columns;
+    bytes += height * lineBytes;
+    for (size_t c = 0; c < columns; ++c) {
+      const size_t textBytes = t_.store.Cell(r, c).size();
+      const int w = t_.columnWidths[c];
+      if (dataRuns_ && DrawsAsPlainCell(m[c], *dataRuns_, w)) {
+        bytes += PlainCellBytes(*dataRuns_, textBytes, m[c].width, w) - static_cast<size_t>(w);
+      } else {
+        bytes += 2 * textBytes;
+      }
+    }
+    if (t_.rowSeparators) bytes += allColumns * t_.glyphs.bottom.size() + glyphs + 1;
+  }
+  return bytes;
+}
+
+std::string Drawing::Draw() {
+  const BorderGlyphs& g = t_.glyphs;
+  out_.reserve(estimateBytes());
+  if (t_.topBorder) {
+    appendRuleLine(g.topLeft, g.top, g.middleTop, g.topRight);
+    out_.push_back('\n');
+  }
+  if (!t_.headers.empty()) {
+    appendHeaderLine();
+    if (t_.headerSeparator) {
+      out_.push_back('\n');
+      appendRuleLine(g.middleLeft, g.top, g.middle, g.middleRight);
+    }
+    out_.push_back('\n');
+  }
+  const size_t rows = t_.store.rows.size();
+  std::string rowRule;
+  int rowRuleWidth = 0;
+  if (t_.rowSeparators && rows > 1) {
+    // Ends follow the side borders, as in every other rule, so that the
+    // rule stays in line with the cells when a side border is off.
+    appendRule(rowRule, t_, g.middleLeft, g.bottom, g.middle, g.middleRight);
+    rowRuleWidth = TextWidth(rowRule);
+    rowRule.push_back('\n');
+  }
+  for (size_t r = 0; r < rows; ++r) {
+    appendDataRow(r);
+    if (t_.rowSeparators && r + 1 < rows) {
+      out_.append(rowRule);
+      widths_.Add(rowRuleWidth);
+    }
+  }
+  if (t_.bottomBorder) appendRuleLine(g.bottomLeft, g.bottom, g.middleBottom, g.bottomRight);
+
+  const bool cut = t_.fitWidth > 0 && widths_.widest > t_.fitWidth;
+  if (!cut && widths_.narrowest == widths_.widest) {
+    if (!out_.empty() && out_.back() == '\n') out_.pop_back();
+    return std::move(out_);
+  }
+  return finish(out_, t_.fitWidth);
+}
+
 }  // namespace
 
-std::string DrawTable(const TextTable& t) {
-  const BorderGlyphs& g = t.glyphs;
-  std::string drawn;
-  if (t.topBorder) {
-    appendRule(drawn, t, g.topLeft, g.top, g.middleTop, g.topRight);
-    drawn.push_back('\n');
-  }
-  if (!t.headers.empty()) {
-    appendHeaderLine(drawn, t);
-    if (t.headerSeparator) {
-      drawn.push_back('\n');
-      appendRule(drawn, t, g.middleLeft, g.top, g.middle, g.middleRight);
-    }
-    drawn.push_back('\n');
-  }
-  const size_t rows = t.store.rows.size();
-  for (size_t r = 0; r < rows; ++r) {
-    appendDataRow(drawn, t, r);
-    if (t.rowSeparators && r + 1 < rows) {
-      // Ends follow the side borders, as in every other rule, so that the
-      // rule stays in line with the cells when a side border is off.
-      appendRule(drawn, t, g.middleLeft, g.bottom, g.middle, g.middleRight);
-      drawn.push_back('\n');
-    }
-  }
-  if (t.bottomBorder) appendRule(drawn, t, g.bottomLeft, g.bottom, g.middleBottom, g.bottomRight);
-  return finish(drawn, t.fitWidth);
+std::string DrawTable(const TextTable& t, const LaidOutCells& cells) {
+  return Drawing(t, cells).Draw();
 }
 
 }  // namespace orvo::ui

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "internal/ui/table_cells.h"
 #include "internal/ui/table_draw.h"
 #include "internal/ui/table_layout.h"
 #include "internal/ui/text_width.h"
@@ -43,7 +44,10 @@ TextTable::TextTable()
 
 void TextTable::SetHeaders(std::vector<std::string> texts) { headers = std::move(texts); }
 void TextTable::AppendRow(TableRow row) { store.Append(std::move(row)); }
-void TextTable::SetCellStyle(CellStyleFunc style) { cellStyle = std::move(style); }
+void TextTable::SetCellStyle(CellStyleFunc style, StyleScope scope) {
+  cellStyle = std::move(style);
+  styleScope = scope;
+}
 
 TextStyle TextTable::CellStyleOf(int row, int column) const {
   return cellStyle ? cellStyle(row, column) : NewTextStyle();
@@ -64,44 +68,68 @@ std::string TextTable::Text() {
   const size_t columns = std::max(headers.size(), dataColumns);
   const size_t rowCount = store.rows.size();
 
+  // Every cell is measured once; the drawing reuses the measures.
+  LaidOutCells laid;
+  laid.headers.reserve(headers.size());
+  for (const std::string& header : headers) laid.headers.push_back(MeasureCell(header));
+  laid.cells.resize(rowCount * dataColumns);
+  for (size_t r = 0; r < rowCount; ++r) {
+    for (size_t c = 0; c < dataColumns; ++c) laid.cells[r * dataColumns + c] = MeasureCell(store.Cell(r, c));
+  }
+
   // Measures. With headers the header row creates every column and the data
   // cells are its samples; without, the first data row creates them and only
   // the later rows are samples.
   std::vector<ColumnMeasure> measures(columns);
-  std::vector<std::vector<int>> samples(columns);
-  for (size_t c = 0; c < headers.size(); ++c) measures[c].widest = BlockWidth(headers[c]);
-  for (size_t r = 0; r < rowCount; ++r) {
-    const bool creates = headers.empty() && r == 0;
-    for (size_t c = 0; c < dataColumns; ++c) {
-      const int width = BlockWidth(store.Cell(r, c));
-      if (creates) {
+  for (size_t c = 0; c < headers.size(); ++c) measures[c].widest = laid.headers[c].width;
+  const size_t firstSample = headers.empty() ? 1 : 0;
+  for (size_t c = 0; c < dataColumns; ++c) {
+    std::vector<int> samples;
+    samples.reserve(rowCount);
+    for (size_t r = 0; r < rowCount; ++r) {
+      const int width = laid.cells[r * dataColumns + c].width;
+      if (r < firstSample) {
         measures[c].widest = width;
         continue;
       }
       measures[c].widest = std::max(measures[c].widest, width);
-      samples[c].push_back(width);
+      samples.push_back(width);
     }
-  }
-  for (size_t c = 0; c < columns; ++c) {
-    measures[c].median = MedianWidth(std::move(samples[c]));
-    samples[c] = {};
+    measures[c].median = MedianWidth(std::move(samples));
   }
 
-  // Style pass: only read, so none of these styles renders anything.
+  // Style pass: only read. A style of the whole row kind is asked for once
+  // and stands for every cell of that kind.
   std::vector<int> leastHeight(rowCount, 1);
-  std::vector<int> verticalExtra(rowCount * dataColumns, 0);
+  std::vector<int> verticalExtra;
+  int uniformVerticalExtra = 0;
   auto takeStyle = [&](const TextStyle& style, size_t c) {
     measures[c].extraWidth = std::max(measures[c].extraWidth, style.HorizontalPadding());
     measures[c].styleWidth = std::max(measures[c].styleWidth, style.WidthSetting());
   };
-  for (size_t c = 0; c < headers.size(); ++c) takeStyle(CellStyleOf(-1, static_cast<int>(c)), c);
-  for (size_t r = 0; r < rowCount; ++r) {
-    for (size_t c = 0; c < dataColumns; ++c) {
-      const TextStyle style = CellStyleOf(static_cast<int>(r), static_cast<int>(c));
-      takeStyle(style, c);
-      leastHeight[r] = std::max(leastHeight[r], style.HeightSetting());
-      const PaddingValues padding = style.PaddingSides();
-      verticalExtra[r * dataColumns + c] = padding.top + padding.bottom;
+  if (styleScope == StyleScope::RowKind) {
+    if (!headers.empty()) {
+      laid.headerStyle = CellStyleOf(-1, 0);
+      for (size_t c = 0; c < headers.size(); ++c) takeStyle(*laid.headerStyle, c);
+    }
+    if (rowCount > 0 && dataColumns > 0) {
+      laid.dataStyle = CellStyleOf(0, 0);
+      for (size_t c = 0; c < dataColumns; ++c) takeStyle(*laid.dataStyle, c);
+      leastHeight.assign(rowCount, std::max(1, laid.dataStyle->HeightSetting()));
+      const PaddingValues padding = laid.dataStyle->PaddingSides();
+      uniformVerticalExtra = padding.top + padding.bottom;
+    }
+  } else {
+    verticalExtra.assign(rowCount * dataColumns, 0);
+    for (size_t c = 0; c < headers.size(); ++c) takeStyle(CellStyleOf(-1, static_cast<int>(c)), c);
+    for (size_t r = 0; r < rowCount; ++r) {
+      for (size_t c = 0; c < dataColumns; ++c) {
+        const TextStyle style = CellStyleOf(static_cast<int>(r), static_cast<int>(c));
+        takeStyle(style, c);
+        leastHeight[r] = std::max(leastHeight[r], style.HeightSetting());
+        const PaddingValues padding = style.PaddingSides();
+        verticalExtra[r * dataColumns + c] = padding.top + padding.bottom;
+      }
     }
   }
 
@@ -113,13 +141,18 @@ std::string TextTable::Text() {
     long long height = leastHeight[r];
     for (size_t c = 0; c < dataColumns; ++c) {
       const int content = columnWidths[c] - measures[c].extraWidth;
-      const long long lines = CellLineCount(store.Cell(r, c), content);
-      height = std::max(height, lines + verticalExtra[r * dataColumns + c]);
+      const CellMeasure& cell = laid.cells[r * dataColumns + c];
+      // A plain line that fits its content width takes one line, as its wrap
+      // would say.
+      const long long lines =
+          cell.plain && content >= 1 && cell.width <= content ? 1 : CellLineCount(store.Cell(r, c), content);
+      const int extra = verticalExtra.empty() ? uniformVerticalExtra : verticalExtra[r * dataColumns + c];
+      height = std::max(height, lines + extra);
     }
     dataRowHeights[r] = static_cast<int>(std::min<long long>(height, std::numeric_limits<int>::max()));
   }
 
-  return DrawTable(*this);
+  return DrawTable(*this, laid);
 }
 
 }  // namespace orvo::ui

@@ -35,6 +35,14 @@ struct RowStore {
 // The style of cell (row, column); row -1 is the header row.
 using CellStyleFunc = std::function<TextStyle(int row, int column)>;
 
+// How far a cell style function's answer depends on the cell it is asked for.
+enum class StyleScope {
+  Cell,     // any two cells may differ: asked for every cell
+  RowKind,  // one style for every header cell, one for every data cell (they
+            // may differ in the renderer they are bound to, never in what
+            // they render): asked once for each kind a layout has
+};
+
 // A table of text cells laid out to a width. Configure it, then Text() lays
 // it out: columns are measured, widened or narrowed to `fitWidth` (0: the
 // natural width), cells wrapped inside their columns, and every data row
@@ -44,7 +52,7 @@ struct TextTable {
 
   void SetHeaders(std::vector<std::string> texts);
   void AppendRow(TableRow row);
-  void SetCellStyle(CellStyleFunc style);
+  void SetCellStyle(CellStyleFunc style, StyleScope scope = StyleScope::Cell);
   void SetFitWidth(int cells);
   void SetTopBorder(bool on);
   void SetBottomBorder(bool on);
@@ -63,6 +71,7 @@ struct TextTable {
   TextStyle CellStyleOf(int row, int column) const;
 
   CellStyleFunc cellStyle;
+  StyleScope styleScope = StyleScope::Cell;
   BorderGlyphs glyphs;
   bool topBorder = true;
   bool bottomBorder = true;

@@ -1,0 +1,50 @@
+#include "internal/ui/table_cells.h"
+
+#include "internal/ui/text_width.h"
+
+namespace orvo::ui {
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+// Scans `text` as a plain line; counts its printable bytes into `width`.
+bool scanPlainLine(std::string_view text, long long& width) {
+  bool penOpen = false;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x20 && b <= 0x7e) {
+      ++width;
+      ++i;
+      continue;
+    }
+    if (b != kEsc || i + 1 >= n || text[i + 1] != '[') return false;
+    size_t j = i + 2;
+    while (j < n && ((text[j] >= '0' && text[j] <= '9') || text[j] == ';')) ++j;
+    if (j >= n || text[j] != 'm') return false;
+    const std::string_view params = text.substr(i + 2, j - i - 2);
+    // Only a bare reset is known to leave no attribute behind; any other
+    // sequence may, and would be carried across a break.
+    penOpen = !(params.empty() || params == "0");
+    i = j + 1;
+  }
+  return !penOpen;
+}
+
+}  // namespace
+
+bool IsPlainLine(std::string_view text) {
+  long long width = 0;
+  return scanPlainLine(text, width);
+}
+
+CellMeasure MeasureCell(std::string_view text) {
+  long long width = 0;
+  if (scanPlainLine(text, width) && width <= kMaxStyleSize) {
+    return {static_cast<int>(width), true};
+  }
+  return {BlockWidth(text), false};
+}
+
+}  // namespace orvo::ui
