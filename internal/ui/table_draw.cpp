@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "internal/ui/join.h"
+#include "internal/ui/table_wrap.h"
 #include "internal/ui/text_width.h"
 
 namespace orvo::ui {
@@ -141,7 +142,8 @@ class Drawing {
   void appendDataRow(size_t r);
   void appendGeneralRow(size_t r, int height);
   size_t estimateBytes() const;
-  bool rowIsPlain(size_t r) const;
+  bool cellLines(size_t r, size_t c);
+  bool wrapCell(size_t c, std::string_view text, const LineRuns& runs, int width);
 
   // The style of a data cell and its runs, under StyleScope::Cell asked for
   // the cell, otherwise the data kind's.
@@ -159,6 +161,10 @@ class Drawing {
   std::vector<TextStyle> rowStyles_;
   std::vector<std::optional<LineRuns>> rowRuns_;
   std::vector<std::string> blocks_;
+  // The lines of each cell of the row being drawn, and the wraps they are in.
+  std::vector<std::vector<std::string_view>> lines_;
+  std::vector<std::string> wrapped_;
+  std::vector<char> wrappedCell_;
 };
 
 void Drawing::appendRuleLine(std::string_view leftEnd, std::string_view fill,
@@ -217,14 +223,44 @@ void Drawing::styleDataCell(size_t r, size_t c) {
   rowRuns_[c] = rowStyles_[c].OneLineRuns();
 }
 
-bool Drawing::rowIsPlain(size_t r) const {
-  const size_t columns = static_cast<size_t>(t_.store.columnCount);
-  const CellMeasure* m = laid_.cells.data() + r * columns;
-  for (size_t c = 0; c < columns; ++c) {
-    const std::optional<LineRuns>& runs = laid_.dataStyle ? dataRuns_ : rowRuns_[c];
-    if (!runs || !DrawsAsPlainCell(m[c], *runs, t_.columnWidths[c])) return false;
+// Splits the wrap of a cell into its lines; false when a line would not fit
+// beside the padding, which rendering would then cut.
+bool Drawing::wrapCell(size_t c, std::string_view text, const LineRuns& runs, int width) {
+  std::string& wrapped = wrapped_[c];
+  std::vector<std::string_view>& lines = lines_[c];
+  wrapped.clear();
+  lines.clear();
+  const int limit = width - runs.leftPadding - runs.rightPadding;
+  WrapAsciiStyled(text, limit, wrapped);
+  std::string_view rest = wrapped;
+  while (true) {
+    const size_t end = rest.find('\n');
+    lines.push_back(rest.substr(0, end));
+    if (lines.back().size() > static_cast<size_t>(limit)) return false;
+    if (end == std::string_view::npos) return true;
+    rest.remove_prefix(end + 1);
   }
-  return true;
+}
+
+// Lays out cell c of row r as lines of text that AppendPlainCell draws, when
+// rendering would give exactly that: a plain line that fits is its own only
+// line; a line of printable ASCII that does not is the lines of its wrap.
+bool Drawing::cellLines(size_t r, size_t c) {
+  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  const CellMeasure& m = laid_.cells[r * columns + c];
+  const std::optional<LineRuns>& runs = laid_.dataStyle ? dataRuns_ : rowRuns_[c];
+  const int width = t_.columnWidths[c];
+  const std::string_view text = t_.store.Cell(r, c);
+  if (!runs) return false;
+  if (DrawsAsPlainCell(m, *runs, width)) {
+    lines_[c].assign(1, text);
+    wrappedCell_[c] = false;
+    return true;
+  }
+  if (!m.plain || width < 1 || width > kMaxStyleSize) return false;
+  if (width - runs->leftPadding - runs->rightPadding < 1 || !IsPrintableAscii(text)) return false;
+  wrappedCell_[c] = true;
+  return wrapCell(c, text, *runs, width);
 }
 
 void Drawing::appendDataRow(size_t r) {
@@ -235,14 +271,18 @@ void Drawing::appendDataRow(size_t r) {
     rowRuns_.resize(columns);
     for (size_t c = 0; c < columns; ++c) styleDataCell(r, c);
   }
-  if (height < 1 || !rowIsPlain(r)) {
+  wrapped_.resize(columns);
+  lines_.resize(columns);
+  wrappedCell_.resize(columns);
+  bool known = height >= 1;
+  for (size_t c = 0; c < columns && known; ++c) known = cellLines(r, c);
+  if (!known) {
     appendGeneralRow(r, height);
     return;
   }
-  // Every cell is a plain line that fits: its first line is the text, the
-  // others blank, each exactly its column wide, so the row's lines are the
-  // cells' lines side by side.
-  const CellMeasure* m = laid_.cells.data() + r * columns;
+  // Every cell is lines that its column holds: each drawn exactly its
+  // column wide, blank below its text and cut at the row's height, so the
+  // row's lines are the cells' lines side by side.
   long long width = 0;
   for (int line = 0; line < height; ++line) {
     width = 0;
@@ -256,9 +296,15 @@ void Drawing::appendDataRow(size_t r) {
         width += leftWidth_;
       }
       const int w = t_.columnWidths[c];
-      if (line == 0) {
+      const std::vector<std::string_view>& lines = lines_[c];
+      if (static_cast<size_t>(line) < lines.size()) {
         const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
-        AppendPlainCell(out_, runs, t_.store.Cell(r, c), m[c].width, w);
+        const std::string_view text = lines[static_cast<size_t>(line)];
+        // A wrapped line of ASCII is as wide as it is long; an unwrapped
+        // plain line has its measure.
+        const int textWidth = wrappedCell_[c] ? static_cast<int>(text.size())
+                                              : laid_.cells[r * columns + c].width;
+        AppendPlainCell(out_, runs, text, textWidth, w);
       } else {
         out_.append(static_cast<size_t>(w), ' ');
       }

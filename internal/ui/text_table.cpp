@@ -7,6 +7,7 @@
 #include "internal/ui/table_cells.h"
 #include "internal/ui/table_draw.h"
 #include "internal/ui/table_layout.h"
+#include "internal/ui/table_wrap.h"
 #include "internal/ui/text_width.h"
 
 namespace orvo::ui {
@@ -144,8 +145,15 @@ std::string TextTable::Text() {
       const CellMeasure& cell = laid.cells[r * dataColumns + c];
       // A plain line that fits its content width takes one line, as its wrap
       // would say.
-      const long long lines =
-          cell.plain && content >= 1 && cell.width <= content ? 1 : CellLineCount(store.Cell(r, c), content);
+      const std::string_view text = store.Cell(r, c);
+      long long lines = 0;
+      if (cell.plain && content >= 1 && cell.width <= content) {
+        lines = 1;  // a plain line that fits its content width, as its wrap would say
+      } else if (cell.plain && content >= 1 && IsPrintableAscii(text)) {
+        lines = CountAsciiWrapLines(text, content);
+      } else {
+        lines = CellLineCount(text, content);
+      }
       const int extra = verticalExtra.empty() ? uniformVerticalExtra : verticalExtra[r * dataColumns + c];
       height = std::max(height, lines + extra);
     }
