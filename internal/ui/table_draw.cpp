@@ -143,6 +143,7 @@ class Drawing {
   void appendGeneralRow(size_t r, int height);
   size_t estimateBytes() const;
   bool cellLines(size_t r, size_t c);
+  void renderGeneralCell(size_t r, size_t c, int height);
   bool wrapCell(size_t c, std::string_view text, const LineRuns& runs, int width);
 
   // The style of a data cell and its runs, under StyleScope::Cell asked for
@@ -165,6 +166,10 @@ class Drawing {
   std::vector<std::vector<std::string_view>> lines_;
   std::vector<std::string> wrapped_;
   std::vector<char> wrappedCell_;
+  // For a cell rendered in full: the widths of its lines and of its block;
+  // -1 for a cell drawn from its lines.
+  std::vector<std::vector<int>> generalWidths_;
+  std::vector<int> blockWidth_;
 };
 
 void Drawing::appendRuleLine(std::string_view leftEnd, std::string_view fill,
@@ -274,9 +279,23 @@ void Drawing::appendDataRow(size_t r) {
   wrapped_.resize(columns);
   lines_.resize(columns);
   wrappedCell_.resize(columns);
-  bool known = height >= 1;
-  for (size_t c = 0; c < columns && known; ++c) known = cellLines(r, c);
-  if (!known) {
+  generalWidths_.resize(columns);
+  blockWidth_.resize(columns);
+  if (height < 1) {
+    appendGeneralRow(r, height);
+    return;
+  }
+  size_t general = 0;
+  for (size_t c = 0; c < columns; ++c) {
+    blockWidth_[c] = -1;
+    if (cellLines(r, c)) continue;
+    ++general;
+    renderGeneralCell(r, c, height);
+  }
+  // A row of rendered blocks alone may come out lower than its height once
+  // their final line feeds are gone; joining them decides its lines.
+  if (general == columns && !t_.leftBorder && !t_.rightBorder &&
+      !(t_.columnSeparators && columns > 1)) {
     appendGeneralRow(r, height);
     return;
   }
@@ -297,6 +316,18 @@ void Drawing::appendDataRow(size_t r) {
       }
       const int w = t_.columnWidths[c];
       const std::vector<std::string_view>& lines = lines_[c];
+      if (blockWidth_[c] >= 0) {
+        // A rendered block, joined as blocks are: each line filled with
+        // plain spaces to the block's widest, missing lines blank.
+        int written = 0;
+        if (static_cast<size_t>(line) < lines.size()) {
+          out_.append(lines[static_cast<size_t>(line)]);
+          written = generalWidths_[c][static_cast<size_t>(line)];
+        }
+        out_.append(static_cast<size_t>(blockWidth_[c] - written), ' ');
+        width += blockWidth_[c];
+        continue;
+      }
       if (static_cast<size_t>(line) < lines.size()) {
         const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
         const std::string_view text = lines[static_cast<size_t>(line)];
@@ -317,6 +348,29 @@ void Drawing::appendDataRow(size_t r) {
     out_.push_back('\n');
     widths_.Add(static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())));
   }
+}
+
+// Renders cell c of row r in its style and keeps its lines and their widths.
+void Drawing::renderGeneralCell(size_t r, size_t c, int height) {
+  const TextStyle& style = laid_.dataStyle ? *laid_.dataStyle : rowStyles_[c];
+  std::string& block = wrapped_[c];
+  block = renderCell(style, t_.columnWidths[c], height, t_.store.Cell(r, c));
+  while (!block.empty() && block.back() == '\n') block.pop_back();
+  std::vector<std::string_view>& lines = lines_[c];
+  std::vector<int>& widths = generalWidths_[c];
+  lines.clear();
+  widths.clear();
+  int widest = 0;
+  std::string_view rest = block;
+  while (true) {
+    const size_t end = rest.find('\n');
+    lines.push_back(rest.substr(0, end));
+    widths.push_back(TextWidth(lines.back()));
+    widest = std::max(widest, widths.back());
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  blockWidth_[c] = widest;
 }
 
 void Drawing::appendGeneralRow(size_t r, int height) {
