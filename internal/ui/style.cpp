@@ -195,6 +195,28 @@ std::optional<LineRuns> TextStyle::OneLineRuns() const {
   return runs;
 }
 
+// A line with nothing to wrap, fill, cut or split, in a block with no size
+// setting: its padding runs and its text run, and nothing else.
+std::string TextStyle::renderOneLine(std::string_view line, ColorMode mode) const {
+  std::vector<std::string> textParams;
+  textParams.reserve(4);
+  std::vector<std::string> spaceParams;
+  if (bold_) textParams.emplace_back("1");
+  if (italic_) textParams.emplace_back("3");
+  if (std::string fg = ColorParameter(ResolveColor(foreground_, mode), false); !fg.empty())
+    textParams.push_back(std::move(fg));
+  if (std::string bg = ColorParameter(ResolveColor(background_, mode), true); !bg.empty()) {
+    textParams.push_back(bg);
+    spaceParams.push_back(std::move(bg));
+  }
+  std::string out;
+  out.reserve(line.size() + static_cast<size_t>(padding_.left + padding_.right) + 48);
+  if (padding_.left > 0) AppendRun(out, mode, spaceParams, std::string(padding_.left, ' '));
+  AppendRun(out, mode, textParams, line);
+  if (padding_.right > 0) AppendRun(out, mode, spaceParams, std::string(padding_.right, ' '));
+  return out;
+}
+
 std::string TextStyle::RenderTexts(std::span<const std::string_view> texts) const {
   const std::string joined = joinWithSpaces(texts);
   if (set_ == 0) {
@@ -206,6 +228,10 @@ std::string TextStyle::RenderTexts(std::span<const std::string_view> texts) cons
 
   const std::shared_ptr<StyleRenderer>& renderer = renderer_ ? renderer_ : DefaultStyleRenderer();
   const ColorMode mode = renderer->CurrentMode();
+  if (width_ == 0 && height_ == 0 && maxWidth_ == 0 && maxHeight_ == 0 && padding_.top == 0 &&
+      padding_.bottom == 0 && joined.find_first_of("\t\r\n") == std::string::npos) {
+    return renderOneLine(joined, mode);
+  }
 
   // Text runs carry every attribute; padding and filler only the background,
   // so that a coloured foreground never shows on blank cells.

@@ -109,6 +109,8 @@ class TextStyle {
  private:
   friend TextStyle NewTextStyle(std::shared_ptr<StyleRenderer> renderer);
 
+  std::string renderOneLine(std::string_view line, ColorMode mode) const;
+
   // Which properties have been given a value; a style with none renders its
   // text as it is, tabs aside.
   enum Property : std::uint16_t {

@@ -26,6 +26,15 @@ void appendRule(std::string& out, const TextTable& t, std::string_view leftEnd,
   if (t.rightBorder) out.append(rightEnd);
 }
 
+// Whether a glyph is one character that no neighbour can join into a
+// cluster, so that a line of such glyphs is as wide as its glyphs together:
+// printable ASCII, or a box-drawing character (U+2500 to U+257F).
+bool standsAlone(std::string_view glyph) {
+  if (glyph.size() == 1) return glyph[0] >= 0x20 && glyph[0] <= 0x7e;
+  return glyph.size() == 3 && glyph[0] == '\xe2' && (glyph[1] == '\x94' || glyph[1] == '\x95') &&
+         static_cast<unsigned char>(glyph[2]) >= 0x80 && static_cast<unsigned char>(glyph[2]) <= 0xbf;
+}
+
 // Renders a cell `width` cells wide and, for a data cell, `height` lines
 // high. A style holds sizes up to kMaxStyleSize only; a larger one (a cell
 // over a million cells wide or lines high) is left off the style and made
@@ -176,7 +185,22 @@ void Drawing::appendRuleLine(std::string_view leftEnd, std::string_view fill,
                              std::string_view junction, std::string_view rightEnd) {
   const size_t start = out_.size();
   appendRule(out_, t_, leftEnd, fill, junction, rightEnd);
-  widths_.Add(TextWidth(std::string_view(out_).substr(start)));
+  if (!standsAlone(leftEnd) || !standsAlone(fill) || !standsAlone(junction) || !standsAlone(rightEnd)) {
+    widths_.Add(TextWidth(std::string_view(out_).substr(start)));
+    return;
+  }
+  // Glyphs that stand alone are measured one by one rather than the whole
+  // line: a rule is the same few glyphs over and over.
+  long long width = 0;
+  if (t_.leftBorder) width += TextWidth(leftEnd);
+  const long long fillWidth = TextWidth(fill);
+  const long long junctionWidth = TextWidth(junction);
+  for (size_t c = 0; c < t_.columnWidths.size(); ++c) {
+    if (c > 0 && t_.columnSeparators) width += junctionWidth;
+    width += fillWidth * std::max(t_.columnWidths[c], 0);
+  }
+  if (t_.rightBorder) width += TextWidth(rightEnd);
+  widths_.Add(static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())));
 }
 
 void Drawing::appendHeaderLine() {
