@@ -2,12 +2,45 @@
 // natural width and fitted to 80 and 40 columns, with three ways of binding
 // cell styles to renderers (see Renderers).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "internal/ui/color.h"
 #include "internal/ui/render.h"
 #include "internal/ui/table_builder.h"
+#include "internal/ui/text_width.h"
+#include "internal/ui/wrap.h"
+
+// Bytes held by the heap, and the most held since the last reset: the peak
+// memory of one Text() call is the peak less what was held before it.
+namespace heap {
+std::atomic<size_t> live{0};
+std::atomic<size_t> peak{0};
+}  // namespace heap
+
+void* operator new(size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  const size_t now = heap::live += malloc_usable_size(p);
+  size_t seen = heap::peak.load();
+  while (now > seen && !heap::peak.compare_exchange_weak(seen, now)) {
+  }
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  heap::live -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -62,6 +95,14 @@ void BM_TableText(benchmark::State& state) {
     table.SetCellStyle([renderer](int row, int) { return machineStyle(renderer, row); });
   }
   size_t bytes = 0;
+  {
+    const size_t before = heap::live.load();
+    heap::peak = before;
+    const std::string text = table.Text();
+    state.counters["peak/text"] = static_cast<double>(heap::peak.load() - before) /
+                                  static_cast<double>(std::max<size_t>(text.size(), 1));
+    state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
+  }
   for (auto _ : state) {
     std::string text = table.Text();
     bytes = text.size();
@@ -69,6 +110,94 @@ void BM_TableText(benchmark::State& state) {
   }
   state.SetComplexityN(rows);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * state.iterations(),
+                                                benchmark::Counter::kIsRate);
+}
+
+// The floor: the same text written by a plain loop from what a layout
+// knows, every cell's lines and their widths, the header line and the rule,
+// all worked out beforehand. Only the writing is timed.
+struct Prepared {
+  std::string head;  // header line and rule, each with its LF
+  std::vector<int> widths;
+  std::vector<int> heights;
+  size_t columns = 0;
+  std::vector<std::vector<std::string>> cellLines;  // row-major
+  std::vector<std::vector<int>> cellWidths;
+  size_t bytes = 0;
+};
+
+std::string writeFloor(const Prepared& p) {
+  std::string out;
+  out.resize(p.bytes);
+  char* w = out.data();
+  std::memcpy(w, p.head.data(), p.head.size());
+  w += p.head.size();
+  for (size_t r = 0; r < p.heights.size(); ++r) {
+    for (int line = 0; line < p.heights[r]; ++line) {
+      for (size_t c = 0; c < p.columns; ++c) {
+        const std::vector<std::string>& lines = p.cellLines[r * p.columns + c];
+        int used = 0;
+        if (static_cast<size_t>(line) < lines.size()) {
+          const std::string& piece = lines[static_cast<size_t>(line)];
+          std::memcpy(w, piece.data(), piece.size());
+          w += piece.size();
+          used = p.cellWidths[r * p.columns + c][static_cast<size_t>(line)];
+        }
+        std::memset(w, ' ', static_cast<size_t>(p.widths[c] - used));
+        w += p.widths[c] - used;
+      }
+      *w++ = '\n';
+    }
+  }
+  out.resize(static_cast<size_t>(w - out.data()) - 1);  // no LF after the last line
+  return out;
+}
+
+// Args: rows, columns, terminal width (0: no terminal).
+void BM_TableFloor(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const int columns = static_cast<int>(state.range(1));
+  TableBuilder b = makeTable(rows, columns);
+  TextTable& table = b.CreateTableFor(static_cast<int>(state.range(2)));
+  const std::string want = table.Text();
+  Prepared p;
+  p.widths = table.columnWidths;
+  p.heights = table.dataRowHeights;
+  p.columns = static_cast<size_t>(table.store.columnCount);
+  const size_t headEnd = want.find('\n', want.find('\n') + 1) + 1;
+  p.head = want.substr(0, headEnd);
+  p.bytes = p.head.size();
+  for (size_t r = 0; r < table.store.rows.size(); ++r) {
+    for (size_t c = 0; c < p.columns; ++c) {
+      const int limit = p.widths[c] - 2;
+      const std::string wrapped = WrapStyled(table.store.Cell(r, c), limit);
+      std::vector<std::string> lines;
+      std::vector<int> widths;
+      size_t start = 0;
+      while (true) {
+        const size_t end = wrapped.find('\n', start);
+        lines.push_back(wrapped.substr(start, end == std::string::npos ? end : end - start));
+        widths.push_back(TextWidth(lines.back()));
+        p.bytes += lines.back().size();
+        if (end == std::string::npos) break;
+        start = end + 1;
+      }
+      p.cellLines.push_back(std::move(lines));
+      p.cellWidths.push_back(std::move(widths));
+    }
+    size_t line = 0;
+    for (int w : p.widths) line += static_cast<size_t>(w);
+    p.bytes += (line + 1) * static_cast<size_t>(p.heights[r]);
+  }
+  if (writeFloor(p) != want) {
+    state.SkipWithError("the floor does not write the table's text");
+    return;
+  }
+  for (auto _ : state) {
+    std::string text = writeFloor(p);
+    benchmark::DoNotOptimize(text.data());
+  }
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * state.iterations(),
                                                 benchmark::Counter::kIsRate);
 }
@@ -83,6 +212,12 @@ void tableArgs(benchmark::internal::Benchmark* b, int columns, int width, int sh
       ->Apply([](benchmark::internal::Benchmark* b) { tableArgs(b, columns, width, shared); }) \
       ->Unit(benchmark::kMicrosecond)                                                   \
       ->Complexity(benchmark::oN)
+
+// The floor beside the builder's tables, at the sizes of the goals.
+BENCHMARK(BM_TableFloor)->Name("Floor/5col/natural")->Args({100000, 5, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFloor)->Name("Floor/5col/fit80")->Args({100000, 5, 80})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFloor)->Name("Floor/5col/fit40")->Args({100000, 5, 40})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFloor)->Name("Floor/12col/fit40")->Args({100000, 12, 40})->Unit(benchmark::kMicrosecond);
 
 TABLE_BENCH("Table/5col/natural/builder", 5, 0, 0);
 TABLE_BENCH("Table/5col/fit80/builder", 5, 80, 0);
