@@ -9,6 +9,7 @@ namespace orvo::ui {
 namespace {
 
 using GB = GraphemeBreak;
+using text::CodePoint;
 
 constexpr std::uint8_t Gcb(GB gb) { return static_cast<std::uint8_t>(gb); }
 
@@ -62,39 +63,7 @@ inline std::uint8_t Props(char32_t cp) {
   return cp < 0x80 ? kAscii[cp] : CodePointProperties(cp);
 }
 
-inline bool Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-inline CodePoint Decode(const unsigned char* p, std::size_t avail) {
-  unsigned b0 = p[0];
-  if (b0 < 0x80) return {b0, 1, false};
-  constexpr CodePoint kBad{0xFFFD, 1, true};
-  if (b0 < 0xC2 || b0 > 0xF4) return kBad;
-  if (b0 < 0xE0) {
-    if (avail < 2 || !Continuation(p[1])) return kBad;
-    return {((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu), 2, false};
-  }
-  // The second byte's range rules out overlong forms, surrogates and values
-  // above U+10FFFF.
-  unsigned lo = 0x80, hi = 0xBF;
-  if (b0 == 0xE0) lo = 0xA0;
-  if (b0 == 0xED) hi = 0x9F;
-  if (b0 == 0xF0) lo = 0x90;
-  if (b0 == 0xF4) hi = 0x8F;
-  if (avail < 2 || p[1] < lo || p[1] > hi) return kBad;
-  if (b0 < 0xF0) {
-    if (avail < 3 || !Continuation(p[2])) return kBad;
-    return {((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu), 3, false};
-  }
-  if (avail < 4 || !Continuation(p[2]) || !Continuation(p[3])) return kBad;
-  return {((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu), 4,
-          false};
-}
-
 }  // namespace
-
-CodePoint DecodeUtf8(std::string_view text, std::size_t pos) {
-  return Decode(reinterpret_cast<const unsigned char*>(text.data()) + pos, text.size() - pos);
-}
 
 std::uint8_t PropertiesOf(char32_t cp) { return Props(cp); }
 
@@ -129,7 +98,7 @@ struct After {
   int regionalRun = prev == GB::kRegionalIndicator ? 1 : 0;
 
   while (i < size) {
-    CodePoint cp = Decode(data + i, size - i);
+    CodePoint cp = text::DecodeUtf8(data + i, size - i);
     std::uint8_t props = Props(cp.value);
     GB next = BreakOf(props);
     bool join;
@@ -188,7 +157,7 @@ struct After {
 
 Cluster NextCluster(std::string_view text, std::size_t pos) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  CodePoint first = Decode(data + pos, text.size() - pos);
+  CodePoint first = text::DecodeUtf8(data + pos, text.size() - pos);
   Cluster c;
   After after;
   ScanCluster(data, text.size(), pos, first, Props(first.value), c, after);
@@ -203,7 +172,7 @@ ClusterRun MeasureClusters(std::string_view text, std::size_t pos) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   ClusterRun run;
-  CodePoint cp = Decode(data + pos, size - pos);
+  CodePoint cp = text::DecodeUtf8(data + pos, size - pos);
   std::uint8_t props = Props(cp.value);
   while (true) {
     const std::size_t next = pos + cp.length;
@@ -221,7 +190,7 @@ ClusterRun MeasureClusters(std::string_view text, std::size_t pos) {
         return run;
       }
     } else {
-      CodePoint after = Decode(data + next, size - next);
+      CodePoint after = text::DecodeUtf8(data + next, size - next);
       std::uint8_t afterProps = Props(after.value);
       GB afterGb = BreakOf(afterProps);
       // Breaks that no rule can undo: before a control, or before a plain

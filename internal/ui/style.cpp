@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "internal/ui/text_width.h"
-#include "internal/ui/wrap.h"
+#include "internal/ui/wrap_styled.h"
 
 namespace orvo::ui {
 namespace {

@@ -3,10 +3,15 @@
 #include <climits>
 #include <cstring>
 
-#include "internal/ui/escape_recogniser.h"
+#include "internal/text/escape_recogniser.h"
 #include "internal/ui/grapheme.h"
 
 namespace orvo::ui {
+
+using text::ByteClass;
+using text::EscState;
+using text::EscStep;
+using text::StepEscape;
 
 namespace {
 // Widths are summed wider than int so that no text, however long, overflows.
@@ -17,10 +22,10 @@ int TextWidth(std::string_view text) {
   const char* const begin = text.data();
   const std::size_t n = text.size();
   long long width = 0;
-  EscState state = EscState::kGround;
+  EscState state = EscState::Ground;
   std::size_t i = 0;
   while (i < n) {
-    if (state == EscState::kGround) {
+    if (state == EscState::Ground) {
       // Runs of printable ASCII are the common case: eight bytes a step.
       while (n - i >= 8) {
         unsigned long long word;
@@ -33,14 +38,14 @@ int TextWidth(std::string_view text) {
     }
     auto b = static_cast<unsigned char>(begin[i]);
     EscStep step = StepEscape(state, b);
-    if (step.next == EscState::kUtf8) {
+    if (step.next == EscState::Utf8) {
       ClusterRun run = MeasureClusters(text, i);
       width += run.width;
       i = run.end;
-      state = EscState::kGround;
+      state = EscState::Ground;
       continue;
     }
-    width += step.cls == ByteClass::kPrinted;
+    width += step.cls == ByteClass::Printed;
     state = step.next;
     ++i;
   }
@@ -51,17 +56,17 @@ namespace detail {
 
 int TextWidthGeneral(std::string_view text) {
   long long width = 0;
-  EscState state = EscState::kGround;
+  EscState state = EscState::Ground;
   for (std::size_t i = 0; i < text.size();) {
     EscStep step = StepEscape(state, static_cast<unsigned char>(text[i]));
-    if (step.next == EscState::kUtf8) {
+    if (step.next == EscState::Utf8) {
       Cluster c = NextCluster(text, i);
       width += c.width;
       i = c.end;
-      state = EscState::kGround;
+      state = EscState::Ground;
       continue;
     }
-    width += step.cls == ByteClass::kPrinted;
+    width += step.cls == ByteClass::Printed;
     state = step.next;
     ++i;
   }

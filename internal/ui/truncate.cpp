@@ -1,8 +1,13 @@
-#include "internal/ui/escape_recogniser.h"
+#include "internal/text/escape_recogniser.h"
+#include "internal/text/utf8.h"
 #include "internal/ui/grapheme.h"
 #include "internal/ui/text_width.h"
 
 namespace orvo::ui {
+
+using text::EscState;
+using text::EscStep;
+using text::StepEscape;
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -29,7 +34,7 @@ std::size_t UnfinishedLead(const std::string& out, unsigned char next) {
   for (std::size_t k = 0; k < back; ++k) probe[k] = out[lead + k];
   probe[back] = static_cast<char>(next);
   for (std::size_t k = back + 1; k < need; ++k) probe[k] = static_cast<char>(0x80);
-  return DecodeUtf8(std::string_view(probe, need), 0).invalid ? kNone : lead;
+  return text::DecodeUtf8(std::string_view(probe, need), 0).invalid ? kNone : lead;
 }
 
 // Appends `piece` where text was left out. A byte kept before the gap that
@@ -55,11 +60,11 @@ std::string TruncateToWidth(std::string_view text, int width, std::string_view t
   int cells = 0;
   bool cut = false;
   bool gap = false;  // something was left out since the last byte written
-  EscState state = EscState::kGround;
+  EscState state = EscState::Ground;
   std::size_t i = 0;
   while (i < text.size()) {
     auto b = static_cast<unsigned char>(text[i]);
-    if (state == EscState::kGround && b >= 0x20 && b <= 0x7E) {
+    if (state == EscState::Ground && b >= 0x20 && b <= 0x7E) {
       if (!cut && cells >= room) {
         AppendAfterGap(out, tail);
         cut = true;
@@ -74,7 +79,7 @@ std::string TruncateToWidth(std::string_view text, int width, std::string_view t
       continue;
     }
     EscStep step = StepEscape(state, b);
-    if (step.next == EscState::kUtf8) {
+    if (step.next == EscState::Utf8) {
       Cluster c = NextCluster(text, i);
       if (!cut && cells + c.width > room) {
         AppendAfterGap(out, tail);
@@ -87,7 +92,7 @@ std::string TruncateToWidth(std::string_view text, int width, std::string_view t
         gap = true;
       }
       i = c.end;
-      state = EscState::kGround;
+      state = EscState::Ground;
       continue;
     }
     if (gap) {
