@@ -1,9 +1,9 @@
 #include "internal/ui/color.h"
 
 #include <atomic>
-#include <charconv>
 #include <utility>
 
+#include "internal/text/decimal.h"
 #include "internal/ui/hsluv.h"
 
 namespace orvo::ui {
@@ -14,12 +14,6 @@ constexpr int kNoOverride = -1;
 std::atomic<int>& overrideSlot() {
   static std::atomic<int> slot{kNoOverride};
   return slot;
-}
-
-void appendNumber(std::string& out, int n) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-  out.append(buffer, result.ptr);
 }
 
 // Reads "an optional sign and digits, nothing else". Values beyond the
@@ -106,15 +100,15 @@ std::string ColorParameter(const ResolvedColor& color, bool background) {
       break;
     case ColorKind::Basic:
       if (color.index >= 0 && color.index < 8) {
-        appendNumber(out, (background ? 40 : 30) + color.index);
+        text::AppendDecimal(out, (background ? 40 : 30) + color.index);
       } else if (color.index >= 8 && color.index < 16) {
-        appendNumber(out, (background ? 100 : 90) + color.index - 8);
+        text::AppendDecimal(out, (background ? 100 : 90) + color.index - 8);
       }
       break;
     case ColorKind::Indexed:
       if (color.index >= 0 && color.index < 256) {
         out = background ? "48;5;" : "38;5;";
-        appendNumber(out, color.index);
+        text::AppendDecimal(out, color.index);
       }
       break;
   }

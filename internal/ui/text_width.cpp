@@ -1,9 +1,11 @@
 #include "internal/ui/text_width.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include "internal/text/escape_recogniser.h"
+#include "internal/text/lines.h"
 #include "internal/ui/grapheme.h"
 
 namespace orvo::ui {
@@ -12,6 +14,7 @@ using text::ByteClass;
 using text::EscState;
 using text::EscStep;
 using text::StepEscape;
+using text::ForEachLine;
 
 namespace {
 // Widths are summed wider than int so that no text, however long, overflows.
@@ -77,15 +80,8 @@ int TextWidthGeneral(std::string_view text) {
 
 int BlockWidth(std::string_view text) {
   int widest = 0;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t lf = text.find('\n', start);
-    std::size_t len = lf == std::string_view::npos ? std::string_view::npos : lf - start;
-    int w = TextWidth(text.substr(start, len));
-    if (w > widest) widest = w;
-    if (lf == std::string_view::npos) return widest;
-    start = lf + 1;
-  }
+  ForEachLine(text, [&](std::string_view line) { widest = std::max(widest, TextWidth(line)); });
+  return widest;
 }
 
 int BlockHeight(std::string_view text) {
