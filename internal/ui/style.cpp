@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "internal/text/lines.h"
+#include "internal/ui/color.h"
 #include "internal/ui/text_width.h"
+#include "internal/ui/wrap_run.h"
 #include "internal/ui/wrap_styled.h"
 
 namespace orvo::ui {
