@@ -18,7 +18,7 @@ using text::ForEachLine;
 
 namespace {
 // Widths are summed wider than int so that no text, however long, overflows.
-int Clamp(long long width) { return width > INT_MAX ? INT_MAX : static_cast<int>(width); }
+int clampToInt(long long width) { return width > INT_MAX ? INT_MAX : static_cast<int>(width); }
 }  // namespace
 
 int TextWidth(std::string_view text) {
@@ -52,7 +52,7 @@ int TextWidth(std::string_view text) {
     state = step.next;
     ++i;
   }
-  return Clamp(width);
+  return clampToInt(width);
 }
 
 namespace detail {
@@ -73,7 +73,7 @@ int TextWidthGeneral(std::string_view text) {
     state = step.next;
     ++i;
   }
-  return Clamp(width);
+  return clampToInt(width);
 }
 
 }  // namespace detail
@@ -87,7 +87,7 @@ int BlockWidth(std::string_view text) {
 int BlockHeight(std::string_view text) {
   long long lines = 1;
   for (char ch : text) lines += ch == '\n';
-  return Clamp(lines);
+  return clampToInt(lines);
 }
 
 }  // namespace orvo::ui
