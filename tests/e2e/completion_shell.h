@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,9 +60,39 @@ struct Sandbox {
   }
 
   std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+  // A ZDOTDIR holding the tests' .zshrc, and its path.
+  std::string ZshDotDir() {
+    std::string zdotdir = Path("zdotdir");
+    ::mkdir(zdotdir.c_str(), 0755);
+    WriteFile(zdotdir + "/.zshrc", ReadFile(SourceDir() + "/tests/shells/zshrc"));
+    return zdotdir;
+  }
+
+  // The debug log once it holds `text`, or as it is after ten seconds: the
+  // shell writes it after the keys were sent.
+  std::string DebugLogWith(const std::string& text) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string log;
+    while ((log = ReadFile(Path("debug.log"))).find(text) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return log;
+  }
 };
 
 // Single quotes for /bin/sh; the sandbox paths hold none.
 inline std::string ShellQuote(const std::string& text) { return "'" + text + "'"; }
+
+// A path as typed at a prompt: a backslash before each space.
+inline std::string EscapeSpaces(const std::string& path) {
+  std::string escaped;
+  for (char c : path) {
+    if (c == ' ') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
 
 }  // namespace orvo::e2e::completion
