@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/ui/color.h"
+#include "internal/ui/style_renderer.h"
 #include "internal/ui/render.h"
 #include "internal/ui/table_builder.h"
 #include "internal/ui/text_width.h"
