@@ -17,7 +17,7 @@
 #include "internal/ui/render.h"
 #include "internal/ui/table_builder.h"
 #include "internal/ui/text_width.h"
-#include "internal/ui/wrap.h"
+#include "internal/ui/wrap_styled.h"
 
 // Bytes held by the heap, and the most held since the last reset: the peak
 // memory of one Text() call is the peak less what was held before it.

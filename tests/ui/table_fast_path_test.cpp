@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
 #include "internal/ui/join.h"
 #include "internal/ui/render.h"
 #include "internal/ui/table_builder.h"
