@@ -169,19 +169,18 @@ std::optional<LineRuns> TextStyle::OneLineRuns() const {
   const std::string bg = ColorParameter(ResolveColor(background_, mode), true);
   if (!bg.empty() && mode != ColorMode::Plain) return std::nullopt;
 
-  std::vector<std::string> params;
-  if (bold_) params.emplace_back("1");
-  if (italic_) params.emplace_back("3");
-  if (std::string fg = ColorParameter(ResolveColor(foreground_, mode), false); !fg.empty())
-    params.push_back(std::move(fg));
+  const std::string fg = ColorParameter(ResolveColor(foreground_, mode), false);
   LineRuns runs;
   runs.leftPadding = padding_.left;
   runs.rightPadding = padding_.right;
-  if (mode != ColorMode::Plain && !params.empty()) {
-    AppendRun(runs.open, mode, params, "");
-    // AppendRun wrote the opening sequence directly followed by the reset.
-    runs.close = runs.open.substr(runs.open.size() - 4);
-    runs.open.resize(runs.open.size() - 4);
+  if (mode != ColorMode::Plain && (bold_ || italic_ || !fg.empty())) {
+    // The text run as WrapRun opens and closes it.
+    runs.open = "\x1b[";
+    if (bold_) runs.open.append("1;");
+    if (italic_) runs.open.append("3;");
+    if (!fg.empty()) runs.open.append(fg).push_back(';');
+    runs.open.back() = 'm';
+    runs.close = "\x1b[0m";
   }
   return runs;
 }
@@ -189,27 +188,49 @@ std::optional<LineRuns> TextStyle::OneLineRuns() const {
 // A line with nothing to wrap, fill, cut or split, in a block with no size
 // setting: its padding runs and its text run, and nothing else.
 std::string TextStyle::renderOneLine(std::string_view line, ColorMode mode) const {
-  std::vector<std::string> textParams;
-  textParams.reserve(4);
-  std::vector<std::string> spaceParams;
-  if (bold_) textParams.emplace_back("1");
-  if (italic_) textParams.emplace_back("3");
-  if (std::string fg = ColorParameter(ResolveColor(foreground_, mode), false); !fg.empty())
-    textParams.push_back(std::move(fg));
-  if (std::string bg = ColorParameter(ResolveColor(background_, mode), true); !bg.empty()) {
-    textParams.push_back(bg);
-    spaceParams.push_back(std::move(bg));
-  }
+  // The runs as WrapRun writes them, built in place: this is the path of
+  // every label and summary block, and a short line is cheaper than its
+  // parameter lists.
+  const std::string fg = ColorParameter(ResolveColor(foreground_, mode), false);
+  const std::string bg = ColorParameter(ResolveColor(background_, mode), true);
+  const bool styled = mode != ColorMode::Plain;
   std::string out;
   out.reserve(line.size() + static_cast<size_t>(padding_.left + padding_.right) + 48);
-  if (padding_.left > 0) AppendRun(out, mode, spaceParams, std::string(padding_.left, ' '));
-  AppendRun(out, mode, textParams, line);
-  if (padding_.right > 0) AppendRun(out, mode, spaceParams, std::string(padding_.right, ' '));
+  auto spaces = [&](int n) {
+    if (n <= 0) return;
+    const bool run = styled && !bg.empty();
+    if (run) out.append("\x1b[").append(bg).push_back('m');
+    out.append(static_cast<size_t>(n), ' ');
+    if (run) out.append("\x1b[0m");
+  };
+  spaces(padding_.left);
+  const bool textRun = styled && (bold_ || italic_ || !fg.empty() || !bg.empty());
+  if (textRun) {
+    out.append("\x1b[");
+    bool first = true;
+    auto param = [&](std::string_view p) {
+      if (p.empty()) return;
+      if (!first) out.push_back(';');
+      out.append(p);
+      first = false;
+    };
+    param(bold_ ? "1" : "");
+    param(italic_ ? "3" : "");
+    param(fg);
+    param(bg);
+    out.push_back('m');
+  }
+  out.append(line);
+  if (textRun) out.append("\x1b[0m");
+  spaces(padding_.right);
   return out;
 }
 
 std::string TextStyle::RenderTexts(std::span<const std::string_view> texts) const {
-  const std::string joined = joinWithSpaces(texts);
+  // One text needs no joining; it is only read until the block is built.
+  std::string joinedTexts;
+  if (texts.size() != 1) joinedTexts = joinWithSpaces(texts);
+  const std::string_view joined = texts.size() == 1 ? texts[0] : std::string_view(joinedTexts);
   if (set_ == 0) {
     std::string out;
     out.reserve(joined.size());

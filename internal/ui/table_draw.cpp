@@ -1,6 +1,7 @@
 #include "internal/ui/table_draw.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -25,7 +26,14 @@ void appendRule(std::string& out, const TextTable& t, std::string_view leftEnd,
   if (t.leftBorder) out.append(leftEnd);
   for (size_t c = 0; c < t.columnWidths.size(); ++c) {
     if (c > 0 && t.columnSeparators) out.append(junction);
-    for (int i = 0; i < t.columnWidths[c]; ++i) out.append(fill);
+    if (fill.size() == 1) {
+      out.append(static_cast<size_t>(std::max(t.columnWidths[c], 0)), fill[0]);
+      continue;
+    }
+    const size_t start = out.size();
+    out.resize(start + fill.size() * static_cast<size_t>(std::max(t.columnWidths[c], 0)));
+    for (char* at = out.data() + start; at < out.data() + out.size(); at += fill.size())
+      std::memcpy(at, fill.data(), fill.size());
   }
   if (t.rightBorder) out.append(rightEnd);
 }
@@ -165,14 +173,20 @@ class Drawing {
   std::vector<TextStyle> rowStyles_;
   std::vector<std::optional<LineRuns>> rowRuns_;
   std::vector<std::string> blocks_;
-  // The lines of each cell of the row being drawn, and the wraps they are in.
-  std::vector<std::vector<std::string_view>> lines_;
-  std::vector<std::string> wrapped_;
-  std::vector<char> wrappedCell_;
-  // For a cell rendered in full: the widths of its lines and of its block;
-  // -1 for a cell drawn from its lines.
-  std::vector<std::vector<int>> generalWidths_;
-  std::vector<int> blockWidth_;
+  // A cell of the row being drawn: its lines and the wrap or block they are
+  // in; for a cell rendered in full, the widths of its lines and its block.
+  struct RowCell {
+    std::string_view only;  // an unwrapped plain line: its one line
+    std::vector<std::string_view> lines;
+    std::string buffer;
+    std::vector<int> widths;
+    bool wrapped = false;
+    int blockWidth = -1;  // -1 unless rendered in full
+    bool ownLines() const { return wrapped || blockWidth >= 0; }
+    size_t Count() const { return ownLines() ? lines.size() : 1; }
+    std::string_view Line(size_t i) const { return ownLines() ? lines[i] : only; }
+  };
+  std::vector<RowCell> rowCells_;
 };
 
 void Drawing::appendRuleLine(std::string_view leftEnd, std::string_view fill,
@@ -249,8 +263,8 @@ void Drawing::styleDataCell(size_t r, size_t c) {
 // Splits the wrap of a cell into its lines; false when a line would not fit
 // beside the padding, which rendering would then cut.
 bool Drawing::wrapCell(size_t c, std::string_view text, const LineRuns& runs, int width) {
-  std::string& wrapped = wrapped_[c];
-  std::vector<std::string_view>& lines = lines_[c];
+  std::string& wrapped = rowCells_[c].buffer;
+  std::vector<std::string_view>& lines = rowCells_[c].lines;
   wrapped.clear();
   lines.clear();
   const int limit = width - runs.leftPadding - runs.rightPadding;
@@ -276,13 +290,13 @@ bool Drawing::cellLines(size_t r, size_t c) {
   const std::string_view text = t_.store.Cell(r, c);
   if (!runs) return false;
   if (DrawsAsPlainCell(m, *runs, width)) {
-    lines_[c].assign(1, text);
-    wrappedCell_[c] = false;
+    rowCells_[c].only = text;
+    rowCells_[c].wrapped = false;
     return true;
   }
   if (!m.plain || width < 1 || width > kMaxStyleSize) return false;
   if (width - runs->leftPadding - runs->rightPadding < 1 || !IsPrintableAscii(text)) return false;
-  wrappedCell_[c] = true;
+  rowCells_[c].wrapped = true;
   return wrapCell(c, text, *runs, width);
 }
 
@@ -294,18 +308,14 @@ void Drawing::appendDataRow(size_t r) {
     rowRuns_.resize(columns);
     for (size_t c = 0; c < columns; ++c) styleDataCell(r, c);
   }
-  wrapped_.resize(columns);
-  lines_.resize(columns);
-  wrappedCell_.resize(columns);
-  generalWidths_.resize(columns);
-  blockWidth_.resize(columns);
+  rowCells_.resize(columns);
   if (height < 1) {
     appendGeneralRow(r, height);
     return;
   }
   size_t general = 0;
   for (size_t c = 0; c < columns; ++c) {
-    blockWidth_[c] = -1;
+    rowCells_[c].blockWidth = -1;
     if (cellLines(r, c)) continue;
     ++general;
     renderGeneralCell(r, c, height);
@@ -333,26 +343,27 @@ void Drawing::appendDataRow(size_t r) {
         width += leftWidth_;
       }
       const int w = t_.columnWidths[c];
-      const std::vector<std::string_view>& lines = lines_[c];
-      if (blockWidth_[c] >= 0) {
+      const RowCell& cell = rowCells_[c];
+      const size_t at = static_cast<size_t>(line);
+      if (cell.blockWidth >= 0) {
         // A rendered block, joined as blocks are: each line filled with
         // plain spaces to the block's widest, missing lines blank.
         int written = 0;
-        if (static_cast<size_t>(line) < lines.size()) {
-          out_.append(lines[static_cast<size_t>(line)]);
-          written = generalWidths_[c][static_cast<size_t>(line)];
+        if (at < cell.lines.size()) {
+          out_.append(cell.lines[at]);
+          written = cell.widths[at];
         }
-        out_.append(static_cast<size_t>(blockWidth_[c] - written), ' ');
-        width += blockWidth_[c];
+        out_.append(static_cast<size_t>(cell.blockWidth - written), ' ');
+        width += cell.blockWidth;
         continue;
       }
-      if (static_cast<size_t>(line) < lines.size()) {
+      if (at < cell.Count()) {
         const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
-        const std::string_view text = lines[static_cast<size_t>(line)];
+        const std::string_view text = cell.Line(at);
         // A wrapped line of ASCII is as wide as it is long; an unwrapped
         // plain line has its measure.
-        const int textWidth = wrappedCell_[c] ? static_cast<int>(text.size())
-                                              : laid_.cells[r * columns + c].width;
+        const int textWidth =
+            cell.wrapped ? static_cast<int>(text.size()) : laid_.cells[r * columns + c].width;
         AppendPlainCell(out_, runs, text, textWidth, w);
       } else {
         out_.append(static_cast<size_t>(w), ' ');
@@ -371,11 +382,12 @@ void Drawing::appendDataRow(size_t r) {
 // Renders cell c of row r in its style and keeps its lines and their widths.
 void Drawing::renderGeneralCell(size_t r, size_t c, int height) {
   const TextStyle& style = laid_.dataStyle ? *laid_.dataStyle : rowStyles_[c];
-  std::string& block = wrapped_[c];
+  RowCell& cell = rowCells_[c];
+  std::string& block = cell.buffer;
   block = renderCell(style, t_.columnWidths[c], height, t_.store.Cell(r, c));
   while (!block.empty() && block.back() == '\n') block.pop_back();
-  std::vector<std::string_view>& lines = lines_[c];
-  std::vector<int>& widths = generalWidths_[c];
+  std::vector<std::string_view>& lines = cell.lines;
+  std::vector<int>& widths = cell.widths;
   lines.clear();
   widths.clear();
   int widest = 0;
@@ -388,7 +400,7 @@ void Drawing::renderGeneralCell(size_t r, size_t c, int height) {
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }
-  blockWidth_[c] = widest;
+  cell.blockWidth = widest;
 }
 
 void Drawing::appendGeneralRow(size_t r, int height) {

@@ -89,7 +89,9 @@ Wide drain(std::vector<int>& widths, const std::vector<int>& offset,
 
 }  // namespace
 
-int MedianWidth(std::vector<int> samples) {
+int MedianWidth(std::vector<int> samples) { return MedianWidthInPlace(samples); }
+
+int MedianWidthInPlace(std::span<int> samples) {
   if (samples.empty()) return 0;
   size_t middle = samples.size() / 2;
   std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(middle),

@@ -17,6 +17,8 @@ struct ColumnMeasure {
 // The median as the layout uses it: 0 for no samples, the middle value of an
 // odd count, the two middle values halved and rounded down for an even one.
 int MedianWidth(std::vector<int> samples);
+// The same, reordering the samples where they are instead of copying them.
+int MedianWidthInPlace(std::span<int> samples);
 
 // Column widths for a table fitted to `target` cells (0: its natural width),
 // `borderAllowance` of them taken by vertical rules. Narrow columns are

@@ -84,9 +84,10 @@ std::string TextTable::Text() {
   std::vector<ColumnMeasure> measures(columns);
   for (size_t c = 0; c < headers.size(); ++c) measures[c].widest = laid.headers[c].width;
   const size_t firstSample = headers.empty() ? 1 : 0;
+  std::vector<int> samples;
+  samples.reserve(rowCount);
   for (size_t c = 0; c < dataColumns; ++c) {
-    std::vector<int> samples;
-    samples.reserve(rowCount);
+    samples.clear();
     for (size_t r = 0; r < rowCount; ++r) {
       const int width = laid.cells[r * dataColumns + c].width;
       if (r < firstSample) {
@@ -96,12 +97,13 @@ std::string TextTable::Text() {
       measures[c].widest = std::max(measures[c].widest, width);
       samples.push_back(width);
     }
-    measures[c].median = MedianWidth(std::move(samples));
+    measures[c].median = MedianWidthInPlace(samples);
   }
 
   // Style pass: only read. A style of the whole row kind is asked for once
   // and stands for every cell of that kind.
-  std::vector<int> leastHeight(rowCount, 1);
+  std::vector<int> leastHeight;  // per row under StyleScope::Cell
+  int uniformLeastHeight = 1;
   std::vector<int> verticalExtra;
   int uniformVerticalExtra = 0;
   auto takeStyle = [&](const TextStyle& style, size_t c) {
@@ -116,12 +118,13 @@ std::string TextTable::Text() {
     if (rowCount > 0 && dataColumns > 0) {
       laid.dataStyle = CellStyleOf(0, 0);
       for (size_t c = 0; c < dataColumns; ++c) takeStyle(*laid.dataStyle, c);
-      leastHeight.assign(rowCount, std::max(1, laid.dataStyle->HeightSetting()));
+      uniformLeastHeight = std::max(1, laid.dataStyle->HeightSetting());
       const PaddingValues padding = laid.dataStyle->PaddingSides();
       uniformVerticalExtra = padding.top + padding.bottom;
     }
   } else {
     verticalExtra.assign(rowCount * dataColumns, 0);
+    leastHeight.assign(rowCount, 1);
     for (size_t c = 0; c < headers.size(); ++c) takeStyle(CellStyleOf(-1, static_cast<int>(c)), c);
     for (size_t r = 0; r < rowCount; ++r) {
       for (size_t c = 0; c < dataColumns; ++c) {
@@ -139,7 +142,7 @@ std::string TextTable::Text() {
 
   dataRowHeights.assign(rowCount, 1);
   for (size_t r = 0; r < rowCount; ++r) {
-    long long height = leastHeight[r];
+    long long height = leastHeight.empty() ? uniformLeastHeight : leastHeight[r];
     for (size_t c = 0; c < dataColumns; ++c) {
       const int content = columnWidths[c] - measures[c].extraWidth;
       const CellMeasure& cell = laid.cells[r * dataColumns + c];
