@@ -155,6 +155,7 @@ class Drawing {
   size_t estimateBytes() const;
   bool cellLines(size_t r, size_t c);
   void renderGeneralCell(size_t r, size_t c, int height);
+  bool appendEvenRow(size_t r, size_t lines, int width);
   bool wrapCell(size_t c, std::string_view text, const LineRuns& runs, int width);
 
   // The style of a data cell and its runs, under StyleScope::Cell asked for
@@ -187,6 +188,7 @@ class Drawing {
     std::string_view Line(size_t i) const { return ownLines() ? lines[i] : only; }
   };
   std::vector<RowCell> rowCells_;
+  std::vector<size_t> columnOffsets_;
 };
 
 void Drawing::appendRuleLine(std::string_view leftEnd, std::string_view fill,
@@ -329,54 +331,146 @@ void Drawing::appendDataRow(size_t r) {
   }
   // Every cell is lines that its column holds: each drawn exactly its
   // column wide, blank below its text and cut at the row's height, so the
-  // row's lines are the cells' lines side by side.
-  long long width = 0;
-  for (int line = 0; line < height; ++line) {
-    width = 0;
-    if (t_.leftBorder) {
-      out_.append(t_.glyphs.left);
-      width += leftWidth_;
+  // row's lines are the cells' lines side by side. The row's bytes are
+  // bounded first and written through a pointer: a row is many short runs.
+  const std::string_view left = t_.glyphs.left;
+  const std::string_view right = t_.glyphs.right;
+  const size_t lines = static_cast<size_t>(height);
+  size_t glyphBytes = (t_.leftBorder ? left.size() : 0) + (t_.rightBorder ? right.size() : 0);
+  if (t_.columnSeparators && columns > 1) glyphBytes += (columns - 1) * left.size();
+  long long width = (t_.leftBorder ? leftWidth_ : 0) + (t_.rightBorder ? rightWidth_ : 0);
+  if (t_.columnSeparators && columns > 1) width += static_cast<long long>(columns - 1) * leftWidth_;
+  size_t bound = (glyphBytes + 1) * lines;
+  for (size_t c = 0; c < columns; ++c) {
+    const RowCell& cell = rowCells_[c];
+    if (cell.blockWidth >= 0) {
+      for (std::string_view line : cell.lines) bound += line.size();
+      bound += lines * static_cast<size_t>(cell.blockWidth);
+      width += cell.blockWidth;
+      continue;
     }
+    const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
+    bound += lines * static_cast<size_t>(t_.columnWidths[c]) +
+             std::min(cell.Count(), lines) * (runs.open.size() + runs.close.size());
+    if (!cell.wrapped) bound += cell.only.size();
+    width += t_.columnWidths[c];
+  }
+  if (appendEvenRow(r, lines, static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())))) {
+    return;
+  }
+  const size_t start = out_.size();
+  out_.resize(start + bound);
+  char* p = out_.data() + start;
+  // Most runs are a few bytes: copied in place rather than by a call.
+  auto put = [&p](std::string_view bytes) {
+    const size_t n = bytes.size();
+    if (n > 16) {
+      std::memcpy(p, bytes.data(), n);
+    } else {
+      for (size_t i = 0; i < n; ++i) p[i] = bytes[i];
+    }
+    p += n;
+  };
+  auto spaces = [&p](size_t n) {
+    if (n > 16) {
+      std::memset(p, ' ', n);
+    } else {
+      for (size_t i = 0; i < n; ++i) p[i] = ' ';
+    }
+    p += n;
+  };
+  for (size_t at = 0; at < lines; ++at) {
+    if (t_.leftBorder) put(left);
     for (size_t c = 0; c < columns; ++c) {
-      if (c > 0 && t_.columnSeparators) {
-        out_.append(t_.glyphs.left);
-        width += leftWidth_;
-      }
+      if (c > 0 && t_.columnSeparators) put(left);
       const int w = t_.columnWidths[c];
       const RowCell& cell = rowCells_[c];
-      const size_t at = static_cast<size_t>(line);
       if (cell.blockWidth >= 0) {
         // A rendered block, joined as blocks are: each line filled with
         // plain spaces to the block's widest, missing lines blank.
         int written = 0;
         if (at < cell.lines.size()) {
-          out_.append(cell.lines[at]);
+          put(cell.lines[at]);
           written = cell.widths[at];
         }
-        out_.append(static_cast<size_t>(cell.blockWidth - written), ' ');
-        width += cell.blockWidth;
+        spaces(static_cast<size_t>(cell.blockWidth - written));
         continue;
       }
-      if (at < cell.Count()) {
-        const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
-        const std::string_view text = cell.Line(at);
-        // A wrapped line of ASCII is as wide as it is long; an unwrapped
-        // plain line has its measure.
-        const int textWidth =
-            cell.wrapped ? static_cast<int>(text.size()) : laid_.cells[r * columns + c].width;
-        AppendPlainCell(out_, runs, text, textWidth, w);
-      } else {
-        out_.append(static_cast<size_t>(w), ' ');
+      if (at >= cell.Count()) {
+        spaces(static_cast<size_t>(w));
+        continue;
       }
-      width += w;
+      const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
+      const std::string_view text = cell.Line(at);
+      // A wrapped line of ASCII is as wide as it is long; an unwrapped plain
+      // line has its measure. The same bytes as AppendPlainCell.
+      const int textWidth =
+          cell.wrapped ? static_cast<int>(text.size()) : laid_.cells[r * columns + c].width;
+      spaces(static_cast<size_t>(runs.leftPadding));
+      put(runs.open);
+      put(text);
+      put(runs.close);
+      spaces(static_cast<size_t>(w - runs.leftPadding - textWidth));
     }
-    if (t_.rightBorder) {
-      out_.append(t_.glyphs.right);
-      width += rightWidth_;
-    }
-    out_.push_back('\n');
+    if (t_.rightBorder) put(right);
+    *p++ = '\n';
     widths_.Add(static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())));
   }
+  out_.resize(static_cast<size_t>(p - out_.data()));
+}
+
+// Draws row r when every line of every cell is as many bytes as cells: no
+// escape sequence, no rendered block. Then each line of the row is the same
+// bytes long, and the row is laid out as a grid: blank first, then each line
+// of each cell copied to its place. Returns false, drawing nothing, for any
+// other row.
+bool Drawing::appendEvenRow(size_t r, size_t lines, int width) {
+  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  for (size_t c = 0; c < columns; ++c) {
+    const RowCell& cell = rowCells_[c];
+    if (cell.blockWidth >= 0) return false;
+    const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
+    if (!runs.open.empty() || !runs.close.empty()) return false;
+    if (!cell.wrapped && cell.only.size() != static_cast<size_t>(laid_.cells[r * columns + c].width))
+      return false;
+  }
+  const std::string_view left = t_.glyphs.left;
+  const std::string_view right = t_.glyphs.right;
+  std::vector<size_t>& offsets = columnOffsets_;
+  offsets.resize(columns);
+  size_t lineBytes = t_.leftBorder ? left.size() : 0;
+  for (size_t c = 0; c < columns; ++c) {
+    if (c > 0 && t_.columnSeparators) lineBytes += left.size();
+    offsets[c] = lineBytes;
+    lineBytes += static_cast<size_t>(t_.columnWidths[c]);
+  }
+  if (t_.rightBorder) lineBytes += right.size();
+  ++lineBytes;  // the LF
+
+  const size_t start = out_.size();
+  out_.resize(start + lines * lineBytes, ' ');
+  char* const base = out_.data() + start;
+  for (size_t at = 0; at < lines; ++at) {
+    char* const line = base + at * lineBytes;
+    if (t_.leftBorder) std::memcpy(line, left.data(), left.size());
+    if (t_.columnSeparators) {
+      for (size_t c = 1; c < columns; ++c) std::memcpy(line + offsets[c] - left.size(), left.data(), left.size());
+    }
+    if (t_.rightBorder) std::memcpy(line + lineBytes - 1 - right.size(), right.data(), right.size());
+    line[lineBytes - 1] = '\n';
+    widths_.Add(width);
+  }
+  for (size_t c = 0; c < columns; ++c) {
+    const RowCell& cell = rowCells_[c];
+    const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
+    const size_t count = std::min(cell.Count(), lines);
+    char* at = base + offsets[c] + static_cast<size_t>(runs.leftPadding);
+    for (size_t i = 0; i < count; ++i, at += lineBytes) {
+      const std::string_view text = cell.Line(i);
+      for (size_t k = 0; k < text.size(); ++k) at[k] = text[k];
+    }
+  }
+  return true;
 }
 
 // Renders cell c of row r in its style and keeps its lines and their widths.

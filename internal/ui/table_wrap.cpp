@@ -1,10 +1,19 @@
 #include "internal/ui/table_wrap.h"
 
 #include <cstddef>
+#include <cstring>
+
+#include "internal/ui/text_width.h"
 
 namespace orvo::ui {
 
 bool IsPrintableAscii(std::string_view text) {
+  while (text.size() >= 8) {
+    unsigned long long word;
+    std::memcpy(&word, text.data(), 8);
+    if (!detail::AllPrintable8(word)) return false;
+    text.remove_prefix(8);
+  }
   for (char ch : text) {
     const auto b = static_cast<unsigned char>(ch);
     if (b < 0x20 || b > 0x7e) return false;
@@ -20,12 +29,22 @@ void WrapAsciiStyled(std::string_view text, int limit, std::string& out) {
   // As in WrapStyled: the pending word and the pending spaces are each one
   // unbroken stretch of the text, [wordBegin, wordEnd) and [spaceBegin,
   // spaceEnd). With no escape sequence the pen stays empty, so a break is a
-  // bare LF and every space is a space.
+  // bare LF and every space is a space. The wrap keeps every byte or drops
+  // it and adds at most one LF a byte, so it is written through a pointer
+  // into room for twice the text.
+  const size_t start = out.size();
+  out.resize(start + 2 * text.size());
+  char* const first = out.data() + start;
+  char* p = first;
+  const char* const src = text.data();
   std::size_t wordBegin = 0, wordEnd = 0, spaceBegin = 0, spaceEnd = 0;
   long long wordWidth = 0, lineWidth = 0;
   auto pendingSpaces = [&] { return static_cast<long long>(spaceEnd - spaceBegin); };
+  auto copy = [&p, src](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) *p++ = src[i];
+  };
   auto flushSpaces = [&] {
-    out.append(text.data() + spaceBegin, spaceEnd - spaceBegin);
+    copy(spaceBegin, spaceEnd);
     lineWidth += pendingSpaces();
     spaceBegin = spaceEnd;
   };
@@ -33,26 +52,19 @@ void WrapAsciiStyled(std::string_view text, int limit, std::string& out) {
     if (wordBegin == wordEnd) return;
     if (lineWidth + pendingSpaces() > limit) spaceBegin = spaceEnd;
     flushSpaces();
-    out.append(text.data() + wordBegin, wordEnd - wordBegin);
+    copy(wordBegin, wordEnd);
     lineWidth += wordWidth;
     wordBegin = wordEnd;
     wordWidth = 0;
   };
   auto lineBreak = [&] {
-    out.push_back('\n');
+    *p++ = '\n';
     lineWidth = 0;
     spaceBegin = spaceEnd;
   };
-  auto addCell = [&](std::size_t at) {
-    if (wordWidth + 1 > limit) flushWord();
-    if (wordBegin == wordEnd) wordBegin = at;
-    wordEnd = at + 1;
-    wordWidth += 1;
-    if (lineWidth + wordWidth + pendingSpaces() > limit) lineBreak();
-  };
 
   for (std::size_t at = 0; at < text.size(); ++at) {
-    const char ch = text[at];
+    const char ch = src[at];
     if (ch == ' ') {
       flushWord();
       if (spaceBegin == spaceEnd) spaceBegin = at;
@@ -60,10 +72,14 @@ void WrapAsciiStyled(std::string_view text, int limit, std::string& out) {
     } else if (ch == '-' && lineWidth + pendingSpaces() + wordWidth + 1 <= limit) {
       flushSpaces();
       flushWord();
-      out.push_back('-');
+      *p++ = '-';
       lineWidth += 1;
     } else {
-      addCell(at);
+      if (wordWidth + 1 > limit) flushWord();
+      if (wordBegin == wordEnd) wordBegin = at;
+      wordEnd = at + 1;
+      wordWidth += 1;
+      if (lineWidth + wordWidth + pendingSpaces() > limit) lineBreak();
     }
   }
   if (wordWidth == 0) {
@@ -71,6 +87,7 @@ void WrapAsciiStyled(std::string_view text, int limit, std::string& out) {
     spaceBegin = spaceEnd;
   }
   flushWord();
+  out.resize(start + static_cast<size_t>(p - first));
 }
 
 long long CountAsciiWrapLines(std::string_view text, int limit) {
