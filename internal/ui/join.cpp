@@ -34,6 +34,17 @@ size_t linesAbove(size_t missing, Alignment alignment) {
 std::string JoinBlocks(Alignment alignment, std::span<const std::string_view> texts) {
   if (texts.empty()) return {};
   if (texts.size() == 1) return std::string(texts[0]);
+  // Blocks of one line each stand side by side as they are: every block is
+  // exactly as wide as its only line. The summary bar is such a join.
+  if (std::none_of(texts.begin(), texts.end(),
+                   [](std::string_view t) { return t.find('\n') != std::string_view::npos; })) {
+    size_t bytes = 0;
+    for (std::string_view text : texts) bytes += text.size();
+    std::string out;
+    out.reserve(bytes);
+    for (std::string_view text : texts) out.append(text);
+    return out;
+  }
 
   std::vector<Block> blocks(texts.size());
   size_t height = 0;

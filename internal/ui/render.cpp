@@ -1,5 +1,8 @@
 #include "internal/ui/render.h"
 
+#include "internal/ui/color.h"
+#include "internal/ui/style_renderer.h"
+
 namespace orvo::ui {
 namespace {
 
@@ -34,6 +37,17 @@ const TextStyle& subHeaderStyle() { return programStyles().subHeader; }
 const TextStyle& errorStyle() { return programStyles().error; }
 
 std::string SetColor(std::string_view color, std::string_view str) {
+  // A label is one line: the run of its colour, and nothing a block would
+  // add, without building the style that says so.
+  if (str.find_first_of("\t\r\n") == std::string_view::npos) {
+    const ColorMode mode = DefaultStyleRenderer()->CurrentMode();
+    const std::string fg = ColorParameter(ResolveColor(color, mode), false);
+    if (mode == ColorMode::Plain || fg.empty()) return std::string(str);
+    std::string out;
+    out.reserve(str.size() + fg.size() + 7);
+    out.append("\x1b[").append(fg).append("m").append(str).append("\x1b[0m");
+    return out;
+  }
   return NewTextStyle().SetForeground(color).RenderText(str);
 }
 

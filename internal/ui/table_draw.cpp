@@ -30,10 +30,18 @@ void appendRule(std::string& out, const TextTable& t, std::string_view leftEnd,
       out.append(static_cast<size_t>(std::max(t.columnWidths[c], 0)), fill[0]);
       continue;
     }
+    // The glyph once, then the part already written copied after itself.
     const size_t start = out.size();
-    out.resize(start + fill.size() * static_cast<size_t>(std::max(t.columnWidths[c], 0)));
-    for (char* at = out.data() + start; at < out.data() + out.size(); at += fill.size())
-      std::memcpy(at, fill.data(), fill.size());
+    const size_t total = fill.size() * static_cast<size_t>(std::max(t.columnWidths[c], 0));
+    if (total == 0) continue;
+    out.resize(start + total);
+    char* const first = out.data() + start;
+    std::memcpy(first, fill.data(), fill.size());
+    for (size_t done = fill.size(); done < total;) {
+      const size_t n = std::min(done, total - done);
+      std::memcpy(first + done, first, n);
+      done += n;
+    }
   }
   if (t.rightBorder) out.append(rightEnd);
 }

@@ -238,6 +238,37 @@ TEST(TableFastPathTest, OneLineBlocksRenderAsInFull) {
   }
 }
 
+TEST(TableFastPathTest, LabelsAndBarsAsInFull) {
+  // SetColor of one line skips the style, and a join of one-line blocks the
+  // line splitting; a max height, and an extra block of two empty lines,
+  // send each down its general path without changing its first line.
+  std::mt19937 random(11);
+  const char* const colors[] = {"10", "21", "238", "", "x", "300"};
+  for (ColorMode mode : {ColorMode::TrueColor, ColorMode::Basic16, ColorMode::Plain}) {
+    ScopedColorMode guard(mode);
+    for (const char* cell : kCells) {
+      for (const char* color : colors) {
+        const std::string general = NewTextStyle().SetForeground(color).SetMaxHeight(1000).RenderText(cell);
+        if (general.find('\n') == std::string::npos) {
+          EXPECT_EQ(SetColor(color, cell), general) << color << " on " << cell;
+        }
+      }
+    }
+    for (int round = 0; round < 500; ++round) {
+      std::vector<std::string> blocks;
+      for (size_t n = 1 + random() % 4; blocks.size() < n;) {
+        std::string block = randomCell(random);
+        if (block.find('\n') == std::string::npos) blocks.push_back(SetColor("10", block));
+      }
+      std::vector<std::string> withEmpty = blocks;
+      withEmpty.push_back("\n");
+      const std::string general = JoinBlocks(AlignTop, std::span<const std::string>(withEmpty));
+      EXPECT_EQ(JoinBlocks(AlignTop, std::span<const std::string>(blocks)),
+                general.substr(0, general.find('\n')));
+    }
+  }
+}
+
 TEST(TableFastPathTest, PlainLines) {
   struct Case {
     const char* text;
