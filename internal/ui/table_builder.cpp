@@ -19,6 +19,11 @@ constexpr size_t kFewColumns = 8;
 }  // namespace
 
 void TableBuilder::AddTableHeader(std::vector<std::string> texts) {
+  if (tableHeader.empty()) {
+    tableHeader = std::move(texts);
+    return;
+  }
+  tableHeader.reserve(tableHeader.size() + texts.size());
   for (std::string& text : texts) tableHeader.push_back(std::move(text));
 }
 
@@ -41,6 +46,7 @@ TextTable& TableBuilder::CreateTableFor(int terminalColumns) {
   // kind once instead of for every cell.
   Table.SetCellStyle(TableCellStyle, StyleScope::RowKind);
   Table.SetHeaders(tableHeader);
+  Table.store.rows.reserve(Table.store.rows.size() + (rows.size() - handedOver_));
   for (; handedOver_ < rows.size(); ++handedOver_) Table.AppendRow(rows[handedOver_]);
   // Width 0 (no terminal) keeps the natural width. Set every time, so that
   // configuring again follows the terminal as it is now.

@@ -13,6 +13,11 @@ constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
 }  // namespace
 
 std::string DisplayText(std::string_view text) {
+  // Printable ASCII, what names mostly are, has nothing to defuse.
+  bool printable = true;
+  for (const char ch : text) printable = printable && ch >= 0x20 && ch <= 0x7e;
+  if (printable) return std::string(text);
+
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {

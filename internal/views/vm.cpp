@@ -13,11 +13,19 @@ void List(const std::vector<entity::VirtualMachineOutput>& vms) {
   std::int64_t runCount = 0;
   ui::TableBuilder builder = ui::NewTableBuilder();
   builder.AddTableHeader({"Status", "Name", "vCPU", "Memory", "Datastore"});
+  builder.rows.reserve(vms.size());
   for (const entity::VirtualMachineOutput& vm : vms) {
     // The status label is the program's own text, escape sequences and all;
-    // names are data and are shown defused.
-    builder.AddRow({entity::String(vm.Status), DisplayText(vm.Name), text::Decimal(vm.CPU),
-                    text::Decimal(vm.Memory), DisplayText(vm.DatastoreName)});
+    // names are data and are shown defused. Built in place: a braced list
+    // would copy every cell.
+    ui::TableRow row;
+    row.reserve(5);
+    row.push_back(entity::String(vm.Status));
+    row.push_back(DisplayText(vm.Name));
+    row.push_back(text::Decimal(vm.CPU));
+    row.push_back(text::Decimal(vm.Memory));
+    row.push_back(DisplayText(vm.DatastoreName));
+    builder.AddRow(std::move(row));
     if (vm.Status == entity::VMStatus::Running) ++runCount;
   }
 
