@@ -50,7 +50,9 @@ std::unique_ptr<cmdline::Command> NewRootCmd() {
 }
 
 cmdline::Command& RootCmd() {
-  static std::unique_ptr<cmdline::Command> root = NewRootCmd();
+  // Lives until the process ends and is never taken apart: tearing down the
+  // tree at exit is work that nothing reads.
+  static cmdline::Command* const root = NewRootCmd().release();
   return *root;
 }
 

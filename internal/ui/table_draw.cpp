@@ -148,8 +148,9 @@ class Drawing {
   Drawing(const TextTable& t, const LaidOutCells& laid) : t_(t), laid_(laid) {
     if (laid.headerStyle) headerRuns_ = laid.headerStyle->OneLineRuns();
     if (laid.dataStyle) dataRuns_ = laid.dataStyle->OneLineRuns();
-    leftWidth_ = TextWidth(t.glyphs.left);
-    rightWidth_ = TextWidth(t.glyphs.right);
+    // Measured only when drawn at all.
+    if (t.leftBorder || t.columnSeparators) leftWidth_ = TextWidth(t.glyphs.left);
+    if (t.rightBorder) rightWidth_ = TextWidth(t.glyphs.right);
   }
 
   std::string Draw();
@@ -203,7 +204,9 @@ void Drawing::appendRuleLine(std::string_view leftEnd, std::string_view fill,
                              std::string_view junction, std::string_view rightEnd) {
   const size_t start = out_.size();
   appendRule(out_, t_, leftEnd, fill, junction, rightEnd);
-  if (!standsAlone(leftEnd) || !standsAlone(fill) || !standsAlone(junction) || !standsAlone(rightEnd)) {
+  // Only the glyphs that are drawn count.
+  if ((t_.leftBorder && !standsAlone(leftEnd)) || !standsAlone(fill) ||
+      (t_.columnSeparators && !standsAlone(junction)) || (t_.rightBorder && !standsAlone(rightEnd))) {
     widths_.Add(TextWidth(std::string_view(out_).substr(start)));
     return;
   }
@@ -212,7 +215,7 @@ void Drawing::appendRuleLine(std::string_view leftEnd, std::string_view fill,
   long long width = 0;
   if (t_.leftBorder) width += TextWidth(leftEnd);
   const long long fillWidth = TextWidth(fill);
-  const long long junctionWidth = TextWidth(junction);
+  const long long junctionWidth = t_.columnSeparators ? TextWidth(junction) : 0;
   for (size_t c = 0; c < t_.columnWidths.size(); ++c) {
     if (c > 0 && t_.columnSeparators) width += junctionWidth;
     width += fillWidth * std::max(t_.columnWidths[c], 0);

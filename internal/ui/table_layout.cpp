@@ -118,6 +118,9 @@ std::vector<int> FitColumnWidths(std::span<const ColumnMeasure> columns, int tar
   const Wide allowance = borderAllowance;
   const Wide goal = target > 0 ? target : sum + allowance;
 
+  // At the natural width (most tables) nothing moves.
+  if (sum <= goal && goal - (sum + allowance) <= 0) return widths;
+
   std::vector<size_t> adjustable;
   for (size_t i = 0; i < columns.size(); ++i) {
     if (widths[i] != columns[i].styleWidth) adjustable.push_back(i);
@@ -125,7 +128,6 @@ std::vector<int> FitColumnWidths(std::span<const ColumnMeasure> columns, int tar
 
   if (sum <= goal) {
     Wide amount = goal - (sum + allowance);
-    if (amount <= 0) return widths;
     if (adjustable.empty()) {
       // Nothing may grow on its own, so the first column takes the slack.
       widths[0] = static_cast<int>(std::min<Wide>(widths[0] + amount, std::numeric_limits<int>::max()));
