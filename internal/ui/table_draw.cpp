@@ -198,6 +198,7 @@ class Drawing {
   };
   std::vector<RowCell> rowCells_;
   std::vector<size_t> columnOffsets_;
+  std::string rowBuffer_;
 };
 
 void Drawing::appendRuleLine(std::string_view leftEnd, std::string_view fill,
@@ -369,9 +370,10 @@ void Drawing::appendDataRow(size_t r) {
   if (appendEvenRow(r, lines, static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())))) {
     return;
   }
-  const size_t start = out_.size();
-  out_.resize(start + bound);
-  char* p = out_.data() + start;
+  // Written to a scratch row and appended as it came out, so that the text
+  // grows only by what it holds and stays within the room reserved for it.
+  rowBuffer_.resize(std::max(rowBuffer_.size(), bound));
+  char* p = rowBuffer_.data();
   // Most runs are a few bytes: copied in place rather than by a call.
   auto put = [&p](std::string_view bytes) {
     const size_t n = bytes.size();
@@ -427,7 +429,7 @@ void Drawing::appendDataRow(size_t r) {
     *p++ = '\n';
     widths_.Add(static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())));
   }
-  out_.resize(static_cast<size_t>(p - out_.data()));
+  out_.append(rowBuffer_.data(), static_cast<size_t>(p - rowBuffer_.data()));
 }
 
 // Draws row r when every line of every cell is as many bytes as cells: no
@@ -574,8 +576,14 @@ size_t Drawing::estimateBytes() const {
       const int w = t_.columnWidths[c];
       if (dataRuns_ && DrawsAsPlainCell(m[c], *dataRuns_, w)) {
         bytes += PlainCellBytes(*dataRuns_, textBytes, m[c].width, w) - static_cast<size_t>(w);
+      } else if (dataRuns_ && m[c].plain && t_.store.Cell(r, c).find('\x1b') == std::string_view::npos) {
+        // Wrapped ASCII: each line its column wide, in the text run.
+        bytes += height * (dataRuns_->open.size() + dataRuns_->close.size());
       } else {
-        bytes += 2 * textBytes;
+        // Rendered in full: a guess, the text and on each of its lines the
+        // sequences that a break closes and opens again, at most a few.
+        const size_t sequences = textBytes - std::min<size_t>(textBytes, static_cast<size_t>(m[c].width));
+        bytes += textBytes + std::min(height, textBytes + 1) * std::min<size_t>(sequences, 48);
       }
     }
     if (t_.rowSeparators) bytes += allColumns * t_.glyphs.bottom.size() + glyphs + 1;
