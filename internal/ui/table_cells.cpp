@@ -1,5 +1,7 @@
 #include "internal/ui/table_cells.h"
 
+#include <cstring>
+
 #include "internal/ui/text_width.h"
 
 namespace orvo::ui {
@@ -13,6 +15,15 @@ bool scanPlainLine(std::string_view text, long long& width) {
   size_t i = 0;
   const size_t n = text.size();
   while (i < n) {
+    // Runs of printable ASCII, most of every cell, eight bytes a step.
+    while (n - i >= 8) {
+      unsigned long long word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (!detail::AllPrintable8(word)) break;
+      width += 8;
+      i += 8;
+    }
+    if (i == n) break;
     const auto b = static_cast<unsigned char>(text[i]);
     if (b >= 0x20 && b <= 0x7e) {
       ++width;

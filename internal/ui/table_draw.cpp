@@ -352,23 +352,25 @@ void Drawing::appendDataRow(size_t r) {
   if (t_.columnSeparators && columns > 1) glyphBytes += (columns - 1) * left.size();
   long long width = (t_.leftBorder ? leftWidth_ : 0) + (t_.rightBorder ? rightWidth_ : 0);
   if (t_.columnSeparators && columns > 1) width += static_cast<long long>(columns - 1) * leftWidth_;
+  for (size_t c = 0; c < columns; ++c) {
+    const RowCell& cell = rowCells_[c];
+    width += cell.blockWidth >= 0 ? cell.blockWidth : t_.columnWidths[c];
+  }
+  if (appendEvenRow(r, lines, static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())))) {
+    return;
+  }
   size_t bound = (glyphBytes + 1) * lines;
   for (size_t c = 0; c < columns; ++c) {
     const RowCell& cell = rowCells_[c];
     if (cell.blockWidth >= 0) {
       for (std::string_view line : cell.lines) bound += line.size();
       bound += lines * static_cast<size_t>(cell.blockWidth);
-      width += cell.blockWidth;
       continue;
     }
     const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
     bound += lines * static_cast<size_t>(t_.columnWidths[c]) +
              std::min(cell.Count(), lines) * (runs.open.size() + runs.close.size());
     if (!cell.wrapped) bound += cell.only.size();
-    width += t_.columnWidths[c];
-  }
-  if (appendEvenRow(r, lines, static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())))) {
-    return;
   }
   // Written to a scratch row and appended as it came out, so that the text
   // grows only by what it holds and stays within the room reserved for it.
@@ -480,7 +482,11 @@ bool Drawing::appendEvenRow(size_t r, size_t lines, int width) {
     char* at = base + offsets[c] + static_cast<size_t>(runs.leftPadding);
     for (size_t i = 0; i < count; ++i, at += lineBytes) {
       const std::string_view text = cell.Line(i);
-      for (size_t k = 0; k < text.size(); ++k) at[k] = text[k];
+      if (text.size() > 16) {
+        std::memcpy(at, text.data(), text.size());
+      } else {
+        for (size_t k = 0; k < text.size(); ++k) at[k] = text[k];
+      }
     }
   }
   return true;

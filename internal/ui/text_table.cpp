@@ -35,10 +35,6 @@ void RowStore::Append(TableRow row) {
   rows.push_back(std::move(row));
 }
 
-std::string_view RowStore::Cell(size_t row, size_t column) const {
-  if (row >= rows.size() || column >= rows[row].size()) return {};
-  return rows[row][column];
-}
 
 TextTable::TextTable()
     : cellStyle([](int, int) { return NewTextStyle(); }), glyphs(RoundedBorder()) {}

@@ -29,7 +29,10 @@ struct RowStore {
   int columnCount = 0;  // length of the longest row appended
 
   void Append(TableRow row);
-  std::string_view Cell(size_t row, size_t column) const;
+  std::string_view Cell(size_t row, size_t column) const {
+    if (row >= rows.size() || column >= rows[row].size()) return {};
+    return rows[row][column];
+  }
 };
 
 // The style of cell (row, column); row -1 is the header row.
