@@ -116,14 +116,17 @@ void BM_TableText(benchmark::State& state) {
 
 // The floor: the same text written by a plain loop from what a layout
 // knows, every cell's lines and their widths, the header line and the rule,
-// all worked out beforehand. Only the writing is timed.
+// all worked out beforehand and laid out flat. Only the writing is timed.
 struct Prepared {
   std::string head;  // header line and rule, each with its LF
   std::vector<int> widths;
   std::vector<int> heights;
   size_t columns = 0;
-  std::vector<std::vector<std::string>> cellLines;  // row-major
-  std::vector<std::vector<int>> cellWidths;
+  std::string pieces;              // every line of every cell, one after another
+  std::vector<unsigned> lineStart;  // per cell line: offset into `pieces`
+  std::vector<unsigned> lineBytes;
+  std::vector<int> lineWidth;
+  std::vector<unsigned> firstLine;  // per cell: its first line; one more at the end
   size_t bytes = 0;
 };
 
@@ -133,16 +136,17 @@ std::string writeFloor(const Prepared& p) {
   char* w = out.data();
   std::memcpy(w, p.head.data(), p.head.size());
   w += p.head.size();
+  const char* pieces = p.pieces.data();
   for (size_t r = 0; r < p.heights.size(); ++r) {
+    const unsigned* first = p.firstLine.data() + r * p.columns;
     for (int line = 0; line < p.heights[r]; ++line) {
       for (size_t c = 0; c < p.columns; ++c) {
-        const std::vector<std::string>& lines = p.cellLines[r * p.columns + c];
+        const unsigned at = first[c] + static_cast<unsigned>(line);
         int used = 0;
-        if (static_cast<size_t>(line) < lines.size()) {
-          const std::string& piece = lines[static_cast<size_t>(line)];
-          std::memcpy(w, piece.data(), piece.size());
-          w += piece.size();
-          used = p.cellWidths[r * p.columns + c][static_cast<size_t>(line)];
+        if (at < first[c + 1]) {
+          std::memcpy(w, pieces + p.lineStart[at], p.lineBytes[at]);
+          w += p.lineBytes[at];
+          used = p.lineWidth[at];
         }
         std::memset(w, ' ', static_cast<size_t>(p.widths[c] - used));
         w += p.widths[c] - used;
@@ -170,26 +174,26 @@ void BM_TableFloor(benchmark::State& state) {
   p.bytes = p.head.size();
   for (size_t r = 0; r < table.store.rows.size(); ++r) {
     for (size_t c = 0; c < p.columns; ++c) {
-      const int limit = p.widths[c] - 2;
-      const std::string wrapped = WrapStyled(table.store.Cell(r, c), limit);
-      std::vector<std::string> lines;
-      std::vector<int> widths;
+      p.firstLine.push_back(static_cast<unsigned>(p.lineStart.size()));
+      const std::string wrapped = WrapStyled(table.store.Cell(r, c), p.widths[c] - 2);
       size_t start = 0;
       while (true) {
         const size_t end = wrapped.find('\n', start);
-        lines.push_back(wrapped.substr(start, end == std::string::npos ? end : end - start));
-        widths.push_back(TextWidth(lines.back()));
-        p.bytes += lines.back().size();
+        const std::string line = wrapped.substr(start, end == std::string::npos ? end : end - start);
+        p.lineStart.push_back(static_cast<unsigned>(p.pieces.size()));
+        p.lineBytes.push_back(static_cast<unsigned>(line.size()));
+        p.lineWidth.push_back(TextWidth(line));
+        p.pieces += line;
+        p.bytes += line.size();
         if (end == std::string::npos) break;
         start = end + 1;
       }
-      p.cellLines.push_back(std::move(lines));
-      p.cellWidths.push_back(std::move(widths));
     }
     size_t line = 0;
     for (int w : p.widths) line += static_cast<size_t>(w);
     p.bytes += (line + 1) * static_cast<size_t>(p.heights[r]);
   }
+  p.firstLine.push_back(static_cast<unsigned>(p.lineStart.size()));
   if (writeFloor(p) != want) {
     state.SkipWithError("the floor does not write the table's text");
     return;
