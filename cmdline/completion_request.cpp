@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "cmdline/completion.h"
 #include "cmdline/flags.h"
 #include "cmdline/quote.h"
 #include "cmdline/resolve.h"
@@ -120,12 +119,6 @@ CompletionResult flagNameCompletions(const Command& command, std::string_view to
   return result;
 }
 
-// The children of `command` that completion may offer: the ones a listing
-// shows, and the root's `help`.
-bool offered(const Command& command, const Command& child) {
-  return IsAvailable(child) || command.helpCommand == &child;
-}
-
 CompletionRequest failed(std::string message) {
   return {CompletionResult{{}, 0}, std::move(message)};
 }
@@ -181,7 +174,7 @@ CompletionRequest RequestCompletion(Command& root, const std::vector<std::string
   if (valueFlag == nullptr && positional.empty() && !anyFlagGiven(command)) {
     SortChildren(command);
     for (Command* child : command.children) {
-      if (!offered(command, *child)) continue;
+      if (!IsListed(command, *child)) continue;
       result.directive = kDirectiveNoFileComp;
       std::string_view name = Name(*child);
       if (startsWith(name, toComplete)) {
@@ -208,7 +201,7 @@ CompletionResult HelpValueCompletion(Command& command, const std::vector<std::st
   SortChildren(topic);
   CompletionResult result{{}, kDirectiveNoFileComp};
   for (Command* child : topic.children) {
-    if (!offered(topic, *child)) continue;
+    if (!IsListed(topic, *child)) continue;
     std::string_view name = Name(*child);
     if (startsWith(name, toComplete)) {
       result.candidates.push_back(std::string(name) + '\t' + child->shortDescription);

@@ -1,10 +1,10 @@
-#include <array>
-#include <string>
-#include <utility>
+#include "cmdline/completion_scripts.h"
 
-#include "cmdline/completion.h"
+#include <string>
+#include <vector>
+
 #include "cmdline/completion_names.h"
-#include "cmdline/completion_request.h"
+#include "cmdline/completion_result.h"
 #include "cmdline/completion_templates.h"
 
 namespace orvo::cmdline {

@@ -115,10 +115,11 @@ bool HelpRequested(const Command& command) {
 }
 
 std::optional<bool> ParseBool(std::string_view text) {
-  static constexpr std::array<std::string_view, 6> truths{"1", "t", "T", "TRUE", "true", "True"};
-  static constexpr std::array<std::string_view, 6> falsehoods{"0", "f", "F", "FALSE", "false", "False"};
-  if (std::find(truths.begin(), truths.end(), text) != truths.end()) return true;
-  if (std::find(falsehoods.begin(), falsehoods.end(), text) != falsehoods.end()) return false;
+  static constexpr std::array<std::string_view, 6> kTruths{"1", "t", "T", "TRUE", "true", "True"};
+  static constexpr std::array<std::string_view, 6> kFalsehoods{"0", "f", "F", "FALSE", "false",
+                                                               "False"};
+  if (std::find(kTruths.begin(), kTruths.end(), text) != kTruths.end()) return true;
+  if (std::find(kFalsehoods.begin(), kFalsehoods.end(), text) != kFalsehoods.end()) return false;
   return std::nullopt;
 }
 

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "cmdline/completion.h"
+#include "cmdline/completion_scripts.h"
 
 namespace orvo::cmdline {
 namespace {
