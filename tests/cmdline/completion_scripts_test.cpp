@@ -2,8 +2,6 @@
 // shell's function names and quoting, and the request command chosen.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "cmdline/completion_scripts.h"
 
 namespace orvo::cmdline {
@@ -16,11 +14,10 @@ bool contains(const std::string& text, const std::string& part) {
 const char* const kShells[] = {"bash", "zsh", "fish", "powershell"};
 
 TEST(CompletionScript, FillsEveryPlaceholder) {
-  const std::regex placeholder("@[A-Z_]+@");
   for (const char* shell : kShells) {
     for (bool descriptions : {true, false}) {
       std::string script = CompletionScript(shell, "orvo", descriptions);
-      EXPECT_FALSE(std::regex_search(script, placeholder)) << shell;
+      EXPECT_FALSE(contains(script, "TPL_")) << shell;
       EXPECT_EQ(contains(script, " __complete "), descriptions) << shell;
       EXPECT_EQ(contains(script, " __completeNoDesc "), !descriptions) << shell;
     }
