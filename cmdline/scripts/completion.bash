@@ -4,10 +4,14 @@
 # Written for bash 3.2 and later; uses the bash-completion package when it is
 # loaded and works without it.
 
+# The log is a debugging aid: a file that cannot be written is left out
+# without a word on the command line, and a named pipe is left out whole,
+# since opening one waits until something reads it.
 __TPL_FN_debug()
 {
-    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
-        printf '%s\n' "$*" >> "$BASH_COMP_DEBUG_FILE" 2>/dev/null
+    local file=${BASH_COMP_DEBUG_FILE-}
+    if [[ -n $file && ! -p $file ]]; then
+        { printf '%s\n' "$*" >> "$file"; } 2>/dev/null
     fi
 }
 

@@ -2,10 +2,15 @@
 #
 # Load it with: TPL_NAME completion fish | source
 
+# The log is a debugging aid: a file that cannot be written is left out
+# without a word on the command line, and a named pipe is left out whole,
+# since opening one waits until something reads it. fish reports a file it
+# cannot open or write on its own standard error, whatever the redirections
+# say, so an outside program does the writing.
 function __TPL_FN_debug
     set -l file "$BASH_COMP_DEBUG_FILE"
-    if test -n "$file"
-        printf '%s\n' "$argv" >>$file 2>/dev/null
+    if test -n "$file"; and not test -p "$file"
+        printf '%s\n' "$argv" | command tee -a -- "$file" >/dev/null 2>/dev/null
     end
 end
 

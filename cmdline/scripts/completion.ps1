@@ -2,10 +2,18 @@
 #
 # Load it with: TPL_NAME completion powershell | Out-String | Invoke-Expression
 
+# The log is a debugging aid: a file that cannot be written is left out
+# without a word on the command line (-ErrorAction Stop hands every failure
+# to the catch), and a named pipe is left out whole, since opening one waits
+# until something reads it.
 function __TPL_FN_debug {
-    if ($env:BASH_COMP_DEBUG_FILE) {
-        try { "$args" | Out-File -Append -Encoding utf8 -FilePath "$env:BASH_COMP_DEBUG_FILE" } catch { }
-    }
+    $file = $env:BASH_COMP_DEBUG_FILE
+    if (-not $file) { return }
+    try {
+        $item = Get-Item -LiteralPath $file -Force -ErrorAction Ignore
+        if ($item -and "$($item.UnixMode)".StartsWith('p')) { return }
+        "$args" | Out-File -Append -Encoding utf8 -LiteralPath $file -ErrorAction Stop
+    } catch { }
 }
 
 # The text of one command element without its quoting. Nothing is expanded:

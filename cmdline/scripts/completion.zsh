@@ -4,10 +4,14 @@
 # Load it with: source <(TPL_NAME completion zsh)
 # or save it as _TPL_NAME in a directory of $fpath.
 
+# The log is a debugging aid: a file that cannot be written is left out
+# without a word on the command line, and a named pipe is left out whole,
+# since opening one waits until something reads it.
 __TPL_ZFN_debug()
 {
-    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
-        print -r -- "$*" >> "$BASH_COMP_DEBUG_FILE" 2>/dev/null
+    local file=${BASH_COMP_DEBUG_FILE-}
+    if [[ -n $file && ! -p $file ]]; then
+        { print -r -- "$*" >> "$file"; } 2>/dev/null
     fi
 }
 

@@ -203,6 +203,39 @@ TEST(CompletionAnswer, DebugFileThatCannotBeOpenedIsLeftOut) {
   ::rmdir(dir.c_str());
 }
 
+// Opening a named pipe waits for a reader: with none, the pipe is a file that
+// cannot be opened, rather than a completion that never ends; with one, it
+// gets the line.
+TEST(CompletionAnswer, DebugFileThatIsAPipeNeverHoldsTheAnswer) {
+  std::string dir = MakeTempDir();
+  std::string fifo = dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  RunOptions options;
+  options.args = {"__complete", "xyz", ""};
+  options.env = {{"BASH_COMP_DEBUG_FILE", fifo}};
+  options.timeoutSeconds = 10;
+
+  RunResult alone = RunProcess(options);
+  EXPECT_FALSE(alone.timedOut);
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(alone.out, ":0\n");
+  EXPECT_EQ(alone.err, "[Debug] [Error] unable to find a command for arguments: [xyz]\n" + kDefault);
+
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  RunResult read = RunProcess(options);
+  EXPECT_FALSE(read.timedOut);
+  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(read.out, ":0\n");
+  char buffer[256];
+  ssize_t n = ::read(reader, buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0),
+            "[Debug] [Error] unable to find a command for arguments: [xyz]\n");
+  ::close(reader);
+  ::unlink(fifo.c_str());
+  ::rmdir(dir.c_str());
+}
+
 // /dev/full opens but takes no text: the process ends at once, status 1,
 // before any answer is written.
 TEST(CompletionAnswer, DebugFileThatCannotBeWrittenEndsTheProcess) {
