@@ -36,6 +36,16 @@ Flag* lookUp(Command& command, std::string_view name) {
   return FindFlag(command.flags, name);
 }
 
+// The last character of `text`, a whole UTF-8 sequence where one ends it, so
+// that "-ж" names the flag 'ж' rather than its last byte.
+std::string lastCharacter(std::string_view text) {
+  for (std::size_t length = std::min<std::size_t>(4, text.size()); length > 1; --length) {
+    std::string_view tail = text.substr(text.size() - length);
+    if (CharacterLength(tail) == length) return std::string(tail);
+  }
+  return std::string(text.substr(text.size() - 1));
+}
+
 bool isBareFlagArgument(std::string_view word) {
   if (word.find('=') != std::string_view::npos) return false;
   if (startsWith(word, "--")) return word.size() > 2;
@@ -59,12 +69,13 @@ FlagValueCheck checkFlagValue(Command& command, std::vector<std::string>& typed,
 
   if (startsWith(toComplete, "-") && toComplete.find('=') != std::string::npos) {
     std::size_t eq = toComplete.find('=');
-    name = startsWith(toComplete, "--") ? toComplete.substr(2, eq - 2) : toComplete.substr(eq - 1, 1);
+    name = startsWith(toComplete, "--") ? toComplete.substr(2, eq - 2)
+                                        : lastCharacter(std::string_view(toComplete).substr(0, eq));
     withEquals = true;
     toComplete = toComplete.substr(eq + 1);
   } else if (!startsWith(toComplete, "-") && !typed.empty() && isBareFlagArgument(typed.back())) {
     const std::string& last = typed.back();
-    name = startsWith(last, "--") ? last.substr(2) : last.substr(last.size() - 1);
+    name = startsWith(last, "--") ? last.substr(2) : lastCharacter(last);
     setAside = std::move(typed.back());
     typed.pop_back();
   }

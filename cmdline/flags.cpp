@@ -49,7 +49,10 @@ Error parseShort(FlagTable& table, std::string_view arg, std::vector<std::string
     unsigned char c = static_cast<unsigned char>(shorthands[0]);
     Flag* flag = FindShorthand(table, static_cast<char>(c));
     if (flag == nullptr) {
-      return "unknown shorthand flag: " + QuoteByte(c) + " in -" + EscapeControls(shorthands);
+      // Shorthands are single bytes, but the one shown is the whole character
+      // typed: on a Cyrillic layout "-ж" is the likely typo for "-h".
+      return "unknown shorthand flag: " + QuoteCharacter(shorthands) + " in -" +
+             EscapeControls(shorthands);
     }
     if (shorthands.size() > 2 && shorthands[1] == '=') return setFlag(*flag, shorthands.substr(2));
     if (!flag->impliedValue.empty()) {
@@ -59,7 +62,8 @@ Error parseShort(FlagTable& table, std::string_view arg, std::vector<std::string
     }
     if (shorthands.size() > 1) return setFlag(*flag, shorthands.substr(1));
     if (next == end) {
-      return "flag needs an argument: " + QuoteByte(c) + " in -" + EscapeControls(shorthands);
+      return "flag needs an argument: " + QuoteCharacter(shorthands) + " in -" +
+             EscapeControls(shorthands);
     }
     std::string_view value = *next++;
     return setFlag(*flag, value);

@@ -128,18 +128,26 @@ std::string Quote(std::string_view text) { return escape(text, true); }
 
 std::string EscapeControls(std::string_view text) { return escape(text, false); }
 
-std::string QuoteByte(unsigned char byte) {
+std::string QuoteCharacter(std::string_view text) {
+  if (text.empty()) return "''";
+  Decoded d = decode(text);
   std::string out = "'";
-  if (byte == '\'' || byte == '\\') {
+  if (d.width == 0) {
+    appendByteEscape(out, static_cast<unsigned char>(text[0]));
+  } else if (d.rune == '\'' || d.rune == '\\') {
     out += '\\';
-    out += static_cast<char>(byte);
-  } else if (byte >= 0x80) {
-    appendByteEscape(out, byte);
-  } else if (!appendNonPrintable(out, byte)) {
-    out += static_cast<char>(byte);
+    out += static_cast<char>(d.rune);
+  } else if (!appendNonPrintable(out, d.rune)) {
+    out.append(text.substr(0, d.width));
   }
   out += '\'';
   return out;
+}
+
+std::size_t CharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  Decoded d = decode(text);
+  return d.width == 0 ? 1 : d.width;
 }
 
 std::string QuoteBackquoted(std::string_view text) {

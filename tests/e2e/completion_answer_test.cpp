@@ -103,6 +103,12 @@ TEST(CompletionAnswer, ReportsFailuresBesideAnAnswerAndSucceeds) {
        ":0\n",
        "[Debug] [Error] Subcommand 'list' does not support flag 'color'\n" + kDefault},
       {{"__complete", "-x="}, ":0\n", "[Debug] [Error] Subcommand 'orvo' does not support flag 'x'\n" + kDefault},
+      // A shorthand typed on a Cyrillic layout is named whole, not by its last byte.
+      {{"__complete", "-ж="}, ":0\n", "[Debug] [Error] Subcommand 'orvo' does not support flag 'ж'\n" + kDefault},
+      {{"__complete", "list", "-ж", ""},
+       ":0\n",
+       "[Debug] [Error] Error while parsing flags from args [-ж]: unknown shorthand flag: 'ж' in -ж\n" +
+           kDefault},
   };
   ExpectAnswers(cases);
 }
