@@ -184,7 +184,8 @@ Command& CompleteCommand(Command& root) {
 
 Command* AttachCompletionCommand(Command& root) {
   if (root.completionOptions.disableDefaultCmd) return nullptr;
-  for (const Command* child : root.children) {
+  for (Command* child : root.children) {
+    if (child == root.completionCommand) return child;  // kept by an earlier run
     if (Name(*child) == "completion" || HasAlias(*child, "completion")) return nullptr;
   }
   Command& completion =

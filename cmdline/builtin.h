@@ -16,9 +16,9 @@ void AttachHelpCommand(Command& root);
 // created on first use; not attached.
 Command& CompleteCommand(Command& root);
 
-// Appends the hidden `completion` command with its four script commands and
-// returns it, unless the root's options disable it or a child already
-// answers to "completion" (then nullptr).
+// Appends the hidden `completion` command with its four script commands,
+// unless it is a child already, and returns it; nullptr when the root's
+// options disable it or a command of the root's own answers to "completion".
 Command* AttachCompletionCommand(Command& root);
 
 // Whether the root has a child that is not one of the parser's own.

@@ -64,6 +64,7 @@ RunResult RunCommandLine(Command& command, std::vector<std::string> args) {
   // stays at a root with commands of its own, and elsewhere only when asked
   // for, so that such a root keeps taking plain arguments.
   Command& complete = CompleteCommand(root);
+  RemoveChild(root, complete);
   AddChild(root, complete);
   Command* completion = AttachCompletionCommand(root);
   Resolution found = Resolve(root, args);
