@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/run_orvo.h"
 
 namespace orvo::e2e {
@@ -150,27 +151,9 @@ TEST(CompletionAnswer, DescriptionsFollowTheEnvironment) {
   }
 }
 
-std::string MakeTempDir() {
-  std::string pattern = ::testing::TempDir() + "orvo-complete-XXXXXX";
-  char* made = ::mkdtemp(pattern.data());
-  EXPECT_NE(made, nullptr);
-  return pattern;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::string text;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  ::close(fd);
-  return text;
-}
-
 TEST(CompletionAnswer, DebugFileIsCreatedAndAppendedTo) {
-  std::string dir = MakeTempDir();
-  std::string log = dir + "/debug.log";
+  ScratchDir dir("orvo-complete");
+  std::string log = (dir.path / "debug.log").string();
   ::umask(022);
 
   RunResult first = Complete({"__complete", "xyz", ""}, {{"BASH_COMP_DEBUG_FILE", log}});
@@ -192,13 +175,11 @@ TEST(CompletionAnswer, DebugFileIsCreatedAndAppendedTo) {
   RunResult quiet = Complete({"__complete", ""}, {{"BASH_COMP_DEBUG_FILE", log}});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(ReadFile(log), both);
-
-  ::unlink(log.c_str());
-  ::rmdir(dir.c_str());
 }
 
 TEST(CompletionAnswer, DebugFileThatCannotBeOpenedIsLeftOut) {
-  std::string dir = MakeTempDir();
+  ScratchDir scratch("orvo-complete");
+  const std::string dir = scratch.path.string();
   for (const std::string& path : {dir + "/missing/debug.log", dir, std::string()}) {
     RunResult result = Complete({"__complete", "xyz", ""}, {{"BASH_COMP_DEBUG_FILE", path}});
     EXPECT_EQ(result.status, 0) << path;
@@ -206,15 +187,14 @@ TEST(CompletionAnswer, DebugFileThatCannotBeOpenedIsLeftOut) {
     EXPECT_EQ(result.err, "[Debug] [Error] unable to find a command for arguments: [xyz]\n" + kDefault)
         << path;
   }
-  ::rmdir(dir.c_str());
 }
 
 // Opening a named pipe waits for a reader: with none, the pipe is a file that
 // cannot be opened, rather than a completion that never ends; with one, it
 // gets the line.
 TEST(CompletionAnswer, DebugFileThatIsAPipeNeverHoldsTheAnswer) {
-  std::string dir = MakeTempDir();
-  std::string fifo = dir + "/fifo";
+  ScratchDir scratch("orvo-complete");
+  std::string fifo = (scratch.path / "fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   RunOptions options;
   options.args = {"__complete", "xyz", ""};
@@ -238,8 +218,6 @@ TEST(CompletionAnswer, DebugFileThatIsAPipeNeverHoldsTheAnswer) {
   EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0),
             "[Debug] [Error] unable to find a command for arguments: [xyz]\n");
   ::close(reader);
-  ::unlink(fifo.c_str());
-  ::rmdir(dir.c_str());
 }
 
 // /dev/full opens but takes no text: the process ends at once, status 1,
