@@ -30,6 +30,24 @@ size_t validSequence(std::string_view s) {
   return 0;
 }
 
+std::uint32_t codePoint(std::string_view s, size_t n) {
+  auto at = [&](size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
+  switch (n) {
+    case 2: return (at(0) & 0x1F) << 6 | (at(1) & 0x3F);
+    case 3: return (at(0) & 0x0F) << 12 | (at(1) & 0x3F) << 6 | (at(2) & 0x3F);
+    default: return (at(0) & 0x07) << 18 | (at(1) & 0x3F) << 12 | (at(2) & 0x3F) << 6 | (at(3) & 0x3F);
+  }
+}
+
+// Legal raw in JSON, but harmful where the text is shown or embedded: C1
+// controls (U+009B is CSI to many terminals), bidirectional formatting
+// characters (they reorder what a terminal shows), and the line and paragraph
+// separators (line terminators in script sources that embed the text).
+bool escapedAlways(std::uint32_t cp) {
+  return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+         (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
 void appendString(std::string& out, std::string_view s) {
   static constexpr char hex[] = "0123456789abcdef";
   out += '"';
@@ -53,7 +71,7 @@ void appendString(std::string& out, std::string_view s) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-          if (c < 0x20) {
+          if (c < 0x20 || c == 0x7F) {
             out += "\\u00";
             out += hex[c >> 4];
             out += hex[c & 0xF];
@@ -61,9 +79,9 @@ void appendString(std::string& out, std::string_view s) {
             out += static_cast<char>(c);
           }
       }
-    } else if (s.substr(0, 3) == "\u2028" || s.substr(0, 3) == "\u2029") {
-      // Legal in JSON but line terminators in script sources that embed it.
-      out += s[2] == '\xa8' ? "\\u2028" : "\\u2029";
+    } else if (std::uint32_t cp = codePoint(s, n); escapedAlways(cp)) {
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += hex[(cp >> shift) & 0xF];
     } else {
       out.append(s.substr(0, n));
     }

@@ -40,9 +40,10 @@ void appendDomain(std::string& out, const NodeDomain& d) {
   out += ">" + std::to_string(d.vcpus) + "</vcpu>\n";
   out += "    <os><type>hvm</type></os>\n    <devices>\n";
   for (const NodeDisk& disk : d.disks) {
-    out += "      <disk type='file' device='" + escape(disk.device) + "'><source file='" +
-           escape(disk.source) + "'/><target dev='" + escape(disk.target) + "' bus='" +
-           (disk.device == "disk" ? "virtio" : "sata") + "'/></disk>\n";
+    out += "      <disk type='file' device='" + escape(disk.device) + "'>";
+    if (!disk.source.empty()) out += "<source file='" + escape(disk.source) + "'/>";
+    out += "<target dev='" + escape(disk.target) + "' bus='" + (disk.device == "disk" ? "virtio" : "sata") +
+           "'/></disk>\n";
   }
   out += "    </devices>\n";
   if (d.runstate >= 0) out += "    <test:runstate>" + std::to_string(d.runstate) + "</test:runstate>\n";

@@ -10,7 +10,7 @@
 namespace orvo::e2e::libvirt {
 
 struct NodeDisk {
-  std::string source;          // <source file=...>: a path or "[datastore1] dir/disk.vmdk"
+  std::string source;          // <source file=...>: a path or "[datastore1] dir/disk.vmdk"; empty: none
   std::string device = "disk"; // "disk", "cdrom", ...
   std::string target = "vda";  // the guest's device name
 };
