@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev unicode-data
   tmux zsh fish bash-completion hyperfine valgrind time groff-base
+  pkg-config libvirt-dev libvirt-clients libxml2-dev
 )
 
 missing=()
