@@ -52,6 +52,15 @@ void appendString(std::string& out, std::string_view s) {
   static constexpr char hex[] = "0123456789abcdef";
   out += '"';
   while (!s.empty()) {
+    // Printable ASCII other than the quote and backslash is written as it
+    // stands, a run at a time; names are mostly that.
+    size_t plain = 0;
+    while (plain < s.size() && s[plain] >= 0x20 && s[plain] < 0x7F && s[plain] != '"' && s[plain] != '\\') ++plain;
+    if (plain > 0) {
+      out.append(s.substr(0, plain));
+      s.remove_prefix(plain);
+      continue;
+    }
     unsigned char c = static_cast<unsigned char>(s[0]);
     size_t n = validSequence(s);
     if (n == 0) {
