@@ -48,7 +48,7 @@ void ExpectTreeWorks(const fs::path& root) {
 }
 
 TEST(Package, DebianPackageUnpacksIntoAWorkingTree) {
-  if (!OnPath("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
+  if (!IsInstalled("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
   ScratchDir dir;
   fs::path deb = MakePackage("DEB", dir.path / "out");
   ASSERT_FALSE(deb.empty());
@@ -64,7 +64,7 @@ TEST(Package, DebianPackageUnpacksIntoAWorkingTree) {
 
 #ifdef ORVO_LIBVIRT_BINARY
 TEST(Package, LibvirtHelperComesInAPackageOfItsOwn) {
-  if (!OnPath("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
+  if (!IsInstalled("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
   ScratchDir dir;
   fs::path deb = MakePackage("DEB", dir.path / "out", "orvo-libvirt");
   ASSERT_FALSE(deb.empty());

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace orvo::e2e::libvirt {
 
 struct NodeDisk {
@@ -55,15 +57,12 @@ class NodeFile {
  public:
   explicit NodeFile(const Node& node);
   explicit NodeFile(const std::string& xml);  // a text of the caller's own
-  ~NodeFile();
-  NodeFile(const NodeFile&) = delete;
-  NodeFile& operator=(const NodeFile&) = delete;
 
   const std::string& Path() const { return path_; }
   std::string URI() const { return "test://" + path_; }
 
  private:
-  std::string dir_;
+  ScratchDir dir_{"orvo-node"};
   std::string path_;
 };
 
