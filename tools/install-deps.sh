@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev unicode-data
   tmux zsh fish bash-completion shellcheck hyperfine valgrind time groff-base
+  pkg-config libvirt-dev libvirt-clients libxml2-dev
 )
 
 # macOS: the Homebrew formulae for the same. The compiler, make, the
