@@ -198,6 +198,7 @@ class Drawing {
   };
   std::vector<RowCell> rowCells_;
   std::vector<size_t> columnOffsets_;
+  size_t evenLineBytes_ = 0;
   std::string rowBuffer_;
 };
 
@@ -451,16 +452,20 @@ bool Drawing::appendEvenRow(size_t r, size_t lines, int width) {
   }
   const std::string_view left = t_.glyphs.left;
   const std::string_view right = t_.glyphs.right;
+  // Where each column starts in such a line: the same for every row.
   std::vector<size_t>& offsets = columnOffsets_;
-  offsets.resize(columns);
-  size_t lineBytes = t_.leftBorder ? left.size() : 0;
-  for (size_t c = 0; c < columns; ++c) {
-    if (c > 0 && t_.columnSeparators) lineBytes += left.size();
-    offsets[c] = lineBytes;
-    lineBytes += static_cast<size_t>(t_.columnWidths[c]);
+  if (evenLineBytes_ == 0) {
+    offsets.resize(columns);
+    size_t bytes = t_.leftBorder ? left.size() : 0;
+    for (size_t c = 0; c < columns; ++c) {
+      if (c > 0 && t_.columnSeparators) bytes += left.size();
+      offsets[c] = bytes;
+      bytes += static_cast<size_t>(t_.columnWidths[c]);
+    }
+    if (t_.rightBorder) bytes += right.size();
+    evenLineBytes_ = bytes + 1;  // the LF
   }
-  if (t_.rightBorder) lineBytes += right.size();
-  ++lineBytes;  // the LF
+  const size_t lineBytes = evenLineBytes_;
 
   const size_t start = out_.size();
   out_.resize(start + lines * lineBytes, ' ');
