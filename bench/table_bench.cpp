@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/ui/style_renderer.h"
 #include "internal/ui/render.h"
+#include "internal/ui/style_renderer.h"
 #include "internal/ui/table_builder.h"
 #include "internal/ui/text_width.h"
 #include "internal/ui/wrap_styled.h"
@@ -122,7 +122,7 @@ struct Prepared {
   std::vector<int> widths;
   std::vector<int> heights;
   size_t columns = 0;
-  std::string pieces;              // every line of every cell, one after another
+  std::string pieces;               // every line of every cell, one after another
   std::vector<unsigned> lineStart;  // per cell line: offset into `pieces`
   std::vector<unsigned> lineBytes;
   std::vector<int> lineWidth;
@@ -179,7 +179,8 @@ void BM_TableFloor(benchmark::State& state) {
       size_t start = 0;
       while (true) {
         const size_t end = wrapped.find('\n', start);
-        const std::string line = wrapped.substr(start, end == std::string::npos ? end : end - start);
+        const std::string line =
+            wrapped.substr(start, end == std::string::npos ? end : end - start);
         p.lineStart.push_back(static_cast<unsigned>(p.pieces.size()));
         p.lineBytes.push_back(static_cast<unsigned>(line.size()));
         p.lineWidth.push_back(TextWidth(line));
@@ -218,10 +219,22 @@ void tableArgs(benchmark::internal::Benchmark* b, int columns, int width, int sh
       ->Complexity(benchmark::oN)
 
 // The floor beside the builder's tables, at the sizes of the goals.
-BENCHMARK(BM_TableFloor)->Name("Floor/5col/natural")->Args({100000, 5, 0})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TableFloor)->Name("Floor/5col/fit80")->Args({100000, 5, 80})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TableFloor)->Name("Floor/5col/fit40")->Args({100000, 5, 40})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TableFloor)->Name("Floor/12col/fit40")->Args({100000, 12, 40})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFloor)
+    ->Name("Floor/5col/natural")
+    ->Args({100000, 5, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFloor)
+    ->Name("Floor/5col/fit80")
+    ->Args({100000, 5, 80})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFloor)
+    ->Name("Floor/5col/fit40")
+    ->Args({100000, 5, 40})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFloor)
+    ->Name("Floor/12col/fit40")
+    ->Args({100000, 12, 40})
+    ->Unit(benchmark::kMicrosecond);
 
 TABLE_BENCH("Table/5col/natural/builder", 5, 0, 0);
 TABLE_BENCH("Table/5col/fit80/builder", 5, 80, 0);

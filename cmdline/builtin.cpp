@@ -27,7 +27,8 @@ std::string withProgram(std::string_view text, std::string_view program) {
   static constexpr std::string_view kMarker = "%[1]s";
   // Sized once: these texts are built on every run.
   std::size_t markers = 0;
-  for (std::size_t at = 0; (at = text.find(kMarker, at)) != std::string_view::npos; at += kMarker.size())
+  for (std::size_t at = 0; (at = text.find(kMarker, at)) != std::string_view::npos;
+       at += kMarker.size())
     ++markers;
   std::string out;
   out.reserve(text.size() + markers * program.size());

@@ -44,8 +44,7 @@ inline void AppendPlainCell(std::string& out, const LineRuns& runs, std::string_
 
 // The bytes AppendPlainCell writes.
 inline size_t PlainCellBytes(const LineRuns& runs, size_t textBytes, int textWidth, int width) {
-  return runs.open.size() + textBytes + runs.close.size() +
-         static_cast<size_t>(width - textWidth);
+  return runs.open.size() + textBytes + runs.close.size() + static_cast<size_t>(width - textWidth);
 }
 
 }  // namespace orvo::ui

@@ -52,7 +52,8 @@ void appendRule(std::string& out, const TextTable& t, std::string_view leftEnd,
 bool standsAlone(std::string_view glyph) {
   if (glyph.size() == 1) return glyph[0] >= 0x20 && glyph[0] <= 0x7e;
   return glyph.size() == 3 && glyph[0] == '\xe2' && (glyph[1] == '\x94' || glyph[1] == '\x95') &&
-         static_cast<unsigned char>(glyph[2]) >= 0x80 && static_cast<unsigned char>(glyph[2]) <= 0xbf;
+         static_cast<unsigned char>(glyph[2]) >= 0x80 &&
+         static_cast<unsigned char>(glyph[2]) <= 0xbf;
 }
 
 // Renders a cell `width` cells wide and, for a data cell, `height` lines
@@ -193,8 +194,8 @@ class Drawing {
     bool wrapped = false;
     int blockWidth = -1;  // -1 unless rendered in full
     bool ownLines() const { return wrapped || blockWidth >= 0; }
-    size_t Count() const { return ownLines() ? lines.size() : 1; }
-    std::string_view Line(size_t i) const { return ownLines() ? lines[i] : only; }
+    size_t lineCount() const { return ownLines() ? lines.size() : 1; }
+    std::string_view lineAt(size_t i) const { return ownLines() ? lines[i] : only; }
   };
   std::vector<RowCell> rowCells_;
   std::vector<size_t> columnOffsets_;
@@ -208,7 +209,8 @@ void Drawing::appendRuleLine(std::string_view leftEnd, std::string_view fill,
   appendRule(out_, t_, leftEnd, fill, junction, rightEnd);
   // Only the glyphs that are drawn count.
   if ((t_.leftBorder && !standsAlone(leftEnd)) || !standsAlone(fill) ||
-      (t_.columnSeparators && !standsAlone(junction)) || (t_.rightBorder && !standsAlone(rightEnd))) {
+      (t_.columnSeparators && !standsAlone(junction)) ||
+      (t_.rightBorder && !standsAlone(rightEnd))) {
     widths_.Add(TextWidth(std::string_view(out_).substr(start)));
     return;
   }
@@ -357,7 +359,9 @@ void Drawing::appendDataRow(size_t r) {
     const RowCell& cell = rowCells_[c];
     width += cell.blockWidth >= 0 ? cell.blockWidth : t_.columnWidths[c];
   }
-  if (appendEvenRow(r, lines, static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())))) {
+  if (appendEvenRow(
+          r, lines,
+          static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())))) {
     return;
   }
   size_t bound = (glyphBytes + 1) * lines;
@@ -370,7 +374,7 @@ void Drawing::appendDataRow(size_t r) {
     }
     const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
     bound += lines * static_cast<size_t>(t_.columnWidths[c]) +
-             std::min(cell.Count(), lines) * (runs.open.size() + runs.close.size());
+             std::min(cell.lineCount(), lines) * (runs.open.size() + runs.close.size());
     if (!cell.wrapped) bound += cell.only.size();
   }
   // Written to a scratch row and appended as it came out, so that the text
@@ -412,12 +416,12 @@ void Drawing::appendDataRow(size_t r) {
         spaces(static_cast<size_t>(cell.blockWidth - written));
         continue;
       }
-      if (at >= cell.Count()) {
+      if (at >= cell.lineCount()) {
         spaces(static_cast<size_t>(w));
         continue;
       }
       const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
-      const std::string_view text = cell.Line(at);
+      const std::string_view text = cell.lineAt(at);
       // A wrapped line of ASCII is as wide as it is long; an unwrapped plain
       // line has its measure. The same bytes as AppendPlainCell.
       const int textWidth =
@@ -447,7 +451,8 @@ bool Drawing::appendEvenRow(size_t r, size_t lines, int width) {
     if (cell.blockWidth >= 0) return false;
     const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
     if (!runs.open.empty() || !runs.close.empty()) return false;
-    if (!cell.wrapped && cell.only.size() != static_cast<size_t>(laid_.cells[r * columns + c].width))
+    if (!cell.wrapped &&
+        cell.only.size() != static_cast<size_t>(laid_.cells[r * columns + c].width))
       return false;
   }
   const std::string_view left = t_.glyphs.left;
@@ -474,19 +479,21 @@ bool Drawing::appendEvenRow(size_t r, size_t lines, int width) {
     char* const line = base + at * lineBytes;
     if (t_.leftBorder) std::memcpy(line, left.data(), left.size());
     if (t_.columnSeparators) {
-      for (size_t c = 1; c < columns; ++c) std::memcpy(line + offsets[c] - left.size(), left.data(), left.size());
+      for (size_t c = 1; c < columns; ++c)
+        std::memcpy(line + offsets[c] - left.size(), left.data(), left.size());
     }
-    if (t_.rightBorder) std::memcpy(line + lineBytes - 1 - right.size(), right.data(), right.size());
+    if (t_.rightBorder)
+      std::memcpy(line + lineBytes - 1 - right.size(), right.data(), right.size());
     line[lineBytes - 1] = '\n';
     widths_.Add(width);
   }
   for (size_t c = 0; c < columns; ++c) {
     const RowCell& cell = rowCells_[c];
     const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
-    const size_t count = std::min(cell.Count(), lines);
+    const size_t count = std::min(cell.lineCount(), lines);
     char* at = base + offsets[c] + static_cast<size_t>(runs.leftPadding);
     for (size_t i = 0; i < count; ++i, at += lineBytes) {
-      const std::string_view text = cell.Line(i);
+      const std::string_view text = cell.lineAt(i);
       if (text.size() > 16) {
         std::memcpy(at, text.data(), text.size());
       } else {
@@ -570,9 +577,11 @@ size_t Drawing::estimateBytes() const {
   const size_t columns = static_cast<size_t>(t_.store.columnCount);
   size_t allColumns = 0;
   for (int w : t_.columnWidths) allColumns += static_cast<size_t>(std::max(w, 0));
-  const size_t glyphs = 3 * (t_.glyphs.left.size() + t_.glyphs.right.size()) + 4 * t_.glyphs.top.size();
+  const size_t glyphs =
+      3 * (t_.glyphs.left.size() + t_.glyphs.right.size()) + 4 * t_.glyphs.top.size();
   size_t lineBytes = glyphs + 1;
-  for (size_t c = 0; c < columns; ++c) lineBytes += static_cast<size_t>(std::max(t_.columnWidths[c], 0));
+  for (size_t c = 0; c < columns; ++c)
+    lineBytes += static_cast<size_t>(std::max(t_.columnWidths[c], 0));
   if (t_.columnSeparators) lineBytes += columns * t_.glyphs.left.size();
   size_t bytes = 4 * (allColumns * t_.glyphs.top.size() + glyphs + 1);  // rules
   for (const std::string& header : t_.headers) bytes += header.size() + 16;
@@ -587,13 +596,15 @@ size_t Drawing::estimateBytes() const {
       const int w = t_.columnWidths[c];
       if (dataRuns_ && DrawsAsPlainCell(m[c], *dataRuns_, w)) {
         bytes += PlainCellBytes(*dataRuns_, textBytes, m[c].width, w) - static_cast<size_t>(w);
-      } else if (dataRuns_ && m[c].plain && t_.store.Cell(r, c).find('\x1b') == std::string_view::npos) {
+      } else if (dataRuns_ && m[c].plain &&
+                 t_.store.Cell(r, c).find('\x1b') == std::string_view::npos) {
         // Wrapped ASCII: each line its column wide, in the text run.
         bytes += height * (dataRuns_->open.size() + dataRuns_->close.size());
       } else {
         // Rendered in full: a guess, the text and on each of its lines the
         // sequences that a break closes and opens again, at most a few.
-        const size_t sequences = textBytes - std::min<size_t>(textBytes, static_cast<size_t>(m[c].width));
+        const size_t sequences =
+            textBytes - std::min<size_t>(textBytes, static_cast<size_t>(m[c].width));
         bytes += textBytes + std::min(height, textBytes + 1) * std::min<size_t>(sequences, 48);
       }
     }

@@ -35,7 +35,6 @@ void RowStore::Append(TableRow row) {
   rows.push_back(std::move(row));
 }
 
-
 TextTable::TextTable()
     : cellStyle([](int, int) { return NewTextStyle(); }), glyphs(RoundedBorder()) {}
 
@@ -71,7 +70,8 @@ std::string TextTable::Text() {
   for (const std::string& header : headers) laid.headers.push_back(MeasureCell(header));
   laid.cells.resize(rowCount * dataColumns);
   for (size_t r = 0; r < rowCount; ++r) {
-    for (size_t c = 0; c < dataColumns; ++c) laid.cells[r * dataColumns + c] = MeasureCell(store.Cell(r, c));
+    for (size_t c = 0; c < dataColumns; ++c)
+      laid.cells[r * dataColumns + c] = MeasureCell(store.Cell(r, c));
   }
 
   // Measures. With headers the header row creates every column and the data
@@ -153,7 +153,8 @@ std::string TextTable::Text() {
       } else {
         lines = CellLineCount(text, content);
       }
-      const int extra = verticalExtra.empty() ? uniformVerticalExtra : verticalExtra[r * dataColumns + c];
+      const int extra =
+          verticalExtra.empty() ? uniformVerticalExtra : verticalExtra[r * dataColumns + c];
       height = std::max(height, lines + extra);
     }
     dataRowHeights[r] = static_cast<int>(std::min<long long>(height, std::numeric_limits<int>::max()));

@@ -136,14 +136,26 @@ std::vector<int> referenceHeights(const TextTable& t) {
 // Cells that the fast paths take (plain lines, printable ASCII to wrap) and
 // cells that they must leave to rendering.
 const char* const kCells[] = {
-    "", "a", "bb", "ccc dd", "x-y z", "  lead", "trail  ", "a somewhat longer cell", "18",
-    "\x1b[92mRunning\x1b[0m",           // a status label, a plain line
-    "\x1b[1;93mCreating now\x1b[0m",    // a plain line that wraps with its colour
-    "\x1b[92mopen",                     // colour never closed
-    "\x1b[92ma\x1b[0m b\x1b[m",        // two resets
-    "Вывод списка",                     // Cyrillic, two bytes a letter
-    "表表",                              // wide
-    "tab\there", "two\nlines", "cr\r\nlf", "bel\a", "\x1b]8;;x\x07link\x1b]8;;\x07",
+    "",
+    "a",
+    "bb",
+    "ccc dd",
+    "x-y z",
+    "  lead",
+    "trail  ",
+    "a somewhat longer cell",
+    "18",
+    "\x1b[92mRunning\x1b[0m",         // a status label, a plain line
+    "\x1b[1;93mCreating now\x1b[0m",  // a plain line that wraps with its colour
+    "\x1b[92mopen",                   // colour never closed
+    "\x1b[92ma\x1b[0m b\x1b[m",       // two resets
+    "Вывод списка",                   // Cyrillic, two bytes a letter
+    "表表",                           // wide
+    "tab\there",
+    "two\nlines",
+    "cr\r\nlf",
+    "bel\a",
+    "\x1b]8;;x\x07link\x1b]8;;\x07",
 };
 
 std::string randomCell(std::mt19937& random) {
@@ -181,7 +193,8 @@ TEST(TableFastPathTest, RandomTablesDrawAsTheirBlocks) {
     TableBuilder b = NewTableBuilder();
     if (random() % 6 != 0) {
       std::vector<std::string> header;
-      for (int c = 0; c < columns - static_cast<int>(random() % 2); ++c) header.push_back(randomCell(random));
+      for (int c = 0; c < columns - static_cast<int>(random() % 2); ++c)
+        header.push_back(randomCell(random));
       b.AddTableHeader(header);
     }
     for (int r = 0; r < rows; ++r) {
@@ -218,8 +231,8 @@ TEST(TableFastPathTest, RandomTablesDrawAsTheirBlocks) {
     }
     const std::string text = t.Text();
     ASSERT_EQ(t.dataRowHeights, referenceHeights(t)) << "round " << round << ", " << scope;
-    ASSERT_EQ(text, referenceDrawing(t)) << "round " << round << ", " << scope << ", fit "
-                                         << t.fitWidth;
+    ASSERT_EQ(text, referenceDrawing(t))
+        << "round " << round << ", " << scope << ", fit " << t.fitWidth;
   }
 }
 
@@ -233,7 +246,8 @@ TEST(TableFastPathTest, OneLineBlocksRenderAsInFull) {
     if (style.WidthSetting() > 0 || style.HeightSetting() > 0) continue;
     const std::string text = randomCell(random);
     if (text.find('\n') != std::string::npos) continue;
-    ASSERT_EQ(style.RenderText(text), style.SetMaxHeight(1000).RenderText(text)) << "round " << round;
+    ASSERT_EQ(style.RenderText(text), style.SetMaxHeight(1000).RenderText(text))
+        << "round " << round;
     ASSERT_EQ(style.RenderText(text, "b"), style.SetMaxHeight(1000).RenderText(text, "b"));
   }
 }
@@ -248,7 +262,8 @@ TEST(TableFastPathTest, LabelsAndBarsAsInFull) {
     ScopedColorMode guard(mode);
     for (const char* cell : kCells) {
       for (const char* color : colors) {
-        const std::string general = NewTextStyle().SetForeground(color).SetMaxHeight(1000).RenderText(cell);
+        const std::string general =
+            NewTextStyle().SetForeground(color).SetMaxHeight(1000).RenderText(cell);
         if (general.find('\n') == std::string::npos) {
           EXPECT_EQ(SetColor(color, cell), general) << color << " on " << cell;
         }

@@ -31,7 +31,8 @@ TEST(TableWrapTest, EveryShortTextOfLettersSpacesAndHyphens) {
     for (size_t n = 0; n < count; ++n) {
       std::string text;
       for (size_t i = 0, k = n; i < length; ++i, k /= 3) text.push_back(alphabet[k % 3]);
-      for (int limit = -1; limit <= static_cast<int>(length) + 1; ++limit) expectSameWraps(text, limit);
+      for (int limit = -1; limit <= static_cast<int>(length) + 1; ++limit)
+        expectSameWraps(text, limit);
     }
   }
 }
@@ -43,8 +44,10 @@ TEST(TableWrapTest, RandomPrintableAscii) {
     for (char& ch : text) {
       // Mostly letters, spaces and hyphens, where the wraps decide things.
       const unsigned pick = random() % 10;
-      ch = pick < 5 ? static_cast<char>('a' + random() % 3) : pick < 8 ? ' ' : pick < 9 ? '-'
-                                                                          : static_cast<char>(0x20 + random() % 95);
+      ch = pick < 5   ? static_cast<char>('a' + random() % 3)
+           : pick < 8 ? ' '
+           : pick < 9 ? '-'
+                      : static_cast<char>(0x20 + random() % 95);
     }
     expectSameWraps(text, static_cast<int>(random() % 12));
   }
@@ -53,10 +56,10 @@ TEST(TableWrapTest, RandomPrintableAscii) {
 TEST(TableWrapTest, PrintableAscii) {
   EXPECT_TRUE(IsPrintableAscii(""));
   EXPECT_TRUE(IsPrintableAscii(" ~Velmora VM2"));
-  EXPECT_FALSE(IsPrintableAscii("a\tb"));       // tab
-  EXPECT_FALSE(IsPrintableAscii("a\x7f"));      // DEL
+  EXPECT_FALSE(IsPrintableAscii("a\tb"));      // tab
+  EXPECT_FALSE(IsPrintableAscii("a\x7f"));     // DEL
   EXPECT_FALSE(IsPrintableAscii("\x1b[92m"));  // ESC
-  EXPECT_FALSE(IsPrintableAscii("д"));          // Cyrillic, two bytes from 0xD0
+  EXPECT_FALSE(IsPrintableAscii("д"));         // Cyrillic, two bytes from 0xD0
 }
 
 }  // namespace
