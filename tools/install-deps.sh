@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev
   libicu-dev unicode-data
   tmux zsh fish bash-completion hyperfine valgrind time groff-base
 )
