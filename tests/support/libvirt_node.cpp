@@ -37,7 +37,11 @@ void appendDomain(std::string& out, const NodeDomain& d) {
   }
   out += "    <vcpu";
   if (d.currentVcpus != 0) out += " current='" + std::to_string(d.currentVcpus) + "'";
-  out += ">" + std::to_string(d.vcpus) + "</vcpu>\n";
+  // Appended piece by piece: g++ 12 sees an overlap that is not there in
+  // ">" + std::to_string(...) (-Wrestrict).
+  out += '>';
+  out += std::to_string(d.vcpus);
+  out += "</vcpu>\n";
   out += "    <os><type>hvm</type></os>\n    <devices>\n";
   for (const NodeDisk& disk : d.disks) {
     out += "      <disk type='file' device='" + escape(disk.device) + "'><source file='" +
