@@ -7,6 +7,7 @@
 #include "internal/views/display_text.h"
 #include "internal/ui/render.h"
 #include "internal/ui/table_builder.h"
+#include "internal/ui/text_width.h"
 
 namespace orvo::views {
 namespace {
@@ -17,6 +18,21 @@ std::string decimal(std::int64_t value) {
   return std::string(buffer, result.ptr);
 }
 
+// The widest a name, datastore or host is shown; a longer one is cut and
+// ends in "…". At the natural width every row is padded to its column's
+// widest cell, so a single 1 MB name among 100,000 machines would otherwise
+// come to 100 GB of output.
+constexpr int kMaxDataWidth = 256;
+
+// Machine data as a cell: defused, and cut when it is too wide.
+std::string dataCell(std::string_view text) {
+  std::string shown = DisplayText(text);
+  // A text never takes more cells than it has bytes: short ones need no
+  // measuring.
+  if (shown.size() <= static_cast<std::size_t>(kMaxDataWidth)) return shown;
+  return ui::TruncateToWidth(shown, kMaxDataWidth, "…");
+}
+
 // `hostOf` empty: the five columns; otherwise the host of each machine, an
 // index into `hosts`.
 void screen(const std::vector<entity::VirtualMachineOutput>& vms,
@@ -24,7 +40,7 @@ void screen(const std::vector<entity::VirtualMachineOutput>& vms,
   const bool withHosts = !hosts.empty();
   std::vector<std::string> hostCells;
   // Each host is defused once, not once for each of its machines.
-  for (const std::string& host : hosts) hostCells.push_back(DisplayText(host));
+  for (const std::string& host : hosts) hostCells.push_back(dataCell(host));
 
   std::int64_t runCount = 0;
   ui::TableBuilder builder = ui::NewTableBuilder();
@@ -39,12 +55,12 @@ void screen(const std::vector<entity::VirtualMachineOutput>& vms,
     // names are data and are shown defused.
     if (withHosts) {
       const std::size_t host = i < hostOf.size() ? hostOf[i] : hostCells.size();
-      builder.AddRow({entity::String(vm.Status), DisplayText(vm.Name), decimal(vm.CPU),
-                      decimal(vm.Memory), DisplayText(vm.DatastoreName),
+      builder.AddRow({entity::String(vm.Status), dataCell(vm.Name), decimal(vm.CPU),
+                      decimal(vm.Memory), dataCell(vm.DatastoreName),
                       host < hostCells.size() ? hostCells[host] : std::string()});
     } else {
-      builder.AddRow({entity::String(vm.Status), DisplayText(vm.Name), decimal(vm.CPU),
-                      decimal(vm.Memory), DisplayText(vm.DatastoreName)});
+      builder.AddRow({entity::String(vm.Status), dataCell(vm.Name), decimal(vm.CPU),
+                      decimal(vm.Memory), dataCell(vm.DatastoreName)});
     }
     if (vm.Status == entity::VMStatus::Running) ++runCount;
   }
