@@ -3,8 +3,9 @@ PRESET ?= default
 
 .PHONY: run build test deps clean
 
-# The program alone: needs only CMake and a C++20 compiler.
+# The program alone: needs only CMake, a C++20 compiler and the JSON headers.
 run:
+	./tools/install-deps.sh --program
 	cmake --preset release >/dev/null
 	cmake --build --preset release --target orvo
 	./build/release/orvo list

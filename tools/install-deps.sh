@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what building and testing need and a fresh
-# machine may lack. Does nothing when everything is present.
+# machine may lack. Does nothing when everything is present. With --program,
+# only what building the program itself needs (`make run`).
 set -euo pipefail
 
+program_packages=(cmake make g++ nlohmann-json3-dev)
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
+  libvirt-dev libxml2-dev pkg-config
   libicu-dev unicode-data
   tmux zsh fish bash-completion hyperfine valgrind time groff-base
 )
+
+if [[ "${1:-}" == "--program" ]]; then
+  packages=("${program_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

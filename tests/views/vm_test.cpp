@@ -147,6 +147,31 @@ TEST_F(ListViewTest, NamesCannotDriveTheTerminal) {
             "Running  evil\uFFFD[2J\uFFFDname  1     2       d\uFFFD         \n");
 }
 
+TEST_F(ListViewTest, OverlongDataIsCutAt256Cells) {
+  // Each row is padded to its column's widest cell: one huge name would
+  // multiply the whole output.
+  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  std::string cjk;
+  for (int i = 0; i < 200; ++i) cjk += "表";  // two cells each
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {std::string(256, 'a'), std::string(256, 'a')},  // at the limit: whole
+      {std::string(257, 'a'), std::string(255, 'a') + "…"},
+      {std::string(1 << 20, 'a') + "\x1b[2J", std::string(255, 'a') + "…"},
+      {cjk, cjk.substr(0, 127 * 3) + "…"},  // 254 cells and the ellipsis
+  };
+  for (const Case& c : cases) {
+    out_.clear();
+    List({{"", VMStatus::Running, c.name, false, 1, c.name, 1}});
+    const std::size_t row = out_.rfind("Running  ");
+    ASSERT_NE(row, std::string::npos);
+    EXPECT_EQ(out_.substr(row), "Running  " + c.shown + "  1     1       " + c.shown + "  \n")
+        << c.name.size();
+  }
+}
+
 TEST_F(ListViewTest, TheServicesAnswerOnSampleDataIsTheSampleScreen) {
   for (ui::ColorMode mode : {ui::ColorMode::Plain, ui::ColorMode::Palette256}) {
     ui::ScopedColorMode guard(mode);
