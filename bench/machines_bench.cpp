@@ -13,7 +13,7 @@
 #include "internal/output/sink.h"
 #include "internal/service/children.h"
 #include "internal/service/helper_answer.h"
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
 #include "internal/views/vm.h"
 
 namespace {

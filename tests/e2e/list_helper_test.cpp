@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/e2e/install_support.h"
+#include "tests/support/files.h"
 #include "tests/e2e/list_screens.h"
 #include "tests/support/run_orvo.h"
 
@@ -17,7 +17,6 @@ namespace orvo::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using install::ScratchDir;
 
 // A copy of orvo at `dir/rel`, the static program running as well anywhere.
 std::string placeOrvo(const fs::path& dir, const std::string& rel) {
