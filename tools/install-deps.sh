@@ -14,6 +14,7 @@ packages=(
   libvirt-dev libxml2-dev pkg-config
   libicu-dev unicode-data
   tmux zsh fish bash-completion hyperfine valgrind time groff-base
+  pkg-config libvirt-dev libvirt-clients libxml2-dev
 )
 
 # macOS: the Homebrew formulae for the same. The compiler, make, the
