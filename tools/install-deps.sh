@@ -11,7 +11,6 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
-  libvirt-dev libxml2-dev pkg-config
   libicu-dev unicode-data
   tmux zsh fish bash-completion hyperfine valgrind time groff-base
   pkg-config libvirt-dev libvirt-clients libxml2-dev
