@@ -33,8 +33,9 @@ void placeHelper(const fs::path& libexec, const std::string& script) {
   fs::permissions(helper, fs::perms::owner_all);
 }
 
-RunResult listWith(const std::string& orvo, const std::string& connect) {
+RunResult listWith(const std::string& orvo, const std::string& connect, int timeoutSeconds = 30) {
   RunOptions options;
+  options.timeoutSeconds = timeoutSeconds;
   options.program = orvo;
   options.args = {"list"};
   options.env = {{"ORVO_CONNECT", connect}};
@@ -136,7 +137,8 @@ TEST(ListHelper, HundredThousandMachines) {
   }
   placeHelper(dir.path / "libexec", "cat '" + (dir.path / "out").string() + "'\n");
   const auto start = std::chrono::steady_clock::now();
-  RunResult r = listWith(orvo, "test:///big");
+  // A debug build under the sanitizers takes half a minute for this.
+  RunResult r = listWith(orvo, "test:///big", 300);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   RecordProperty("seconds", std::to_string(seconds));
   std::printf("orvo list over 100,000 machines: %.3f s\n", seconds);
