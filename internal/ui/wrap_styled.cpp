@@ -11,7 +11,6 @@ namespace orvo::ui {
 
 using text::EscapeSequence;
 using text::ReadSequence;
-using text::SequenceForm;
 using text::StartsSequence;
 
 namespace {
@@ -61,7 +60,7 @@ std::string WrapStyled(std::string_view text, int limit) {
   WrapLine<SourceRun, LineStyling> line(limit);
   line.out.reserve(text.size() + text.size() / 8);
   line.word.base = line.spaces.base = text.data();
-  Pen& pen = line.styling.pen;
+  const Pen& pen = line.styling.pen;
 
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t at = pos;
@@ -82,12 +81,7 @@ std::string WrapStyled(std::string_view text, int limit) {
     } else if (tok.kind == Kind::Byte && first == '\n') {
       line.LineFeed();
     } else {
-      if (tok.kind == Kind::Sequence) {
-        const EscapeSequence& seq = tok.sequence;
-        if (seq.IsSgr()) ReadSgr(seq.parameters, pen);
-        if (seq.form == SequenceForm::Osc && !seq.intermediate && IsHyperlinkData(seq.data))
-          ReadLink(seq.data, line.styling.link);
-      }
+      if (tok.kind == Kind::Sequence) line.styling.Read(tok.sequence);
       addToWord();
     }
   }
