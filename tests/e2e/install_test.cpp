@@ -84,7 +84,7 @@ TEST_F(Installed, BashCompletesFromTheInstalledScript) {
 }
 
 TEST_F(Installed, FishFindsTheVendorCompletion) {
-  if (!OnPath("fish")) GTEST_SKIP() << "fish is not installed";
+  if (!IsInstalled("fish")) GTEST_SKIP() << "fish is not installed";
   ScratchDir home;
   RunOptions options;
   options.program = "/usr/bin/env";
@@ -98,7 +98,7 @@ TEST_F(Installed, FishFindsTheVendorCompletion) {
 }
 
 TEST_F(Installed, ZshRegistersTheSiteFunction) {
-  if (!OnPath("zsh")) GTEST_SKIP() << "zsh is not installed";
+  if (!IsInstalled("zsh")) GTEST_SKIP() << "zsh is not installed";
   RunOptions options;
   options.program = "/usr/bin/env";
   options.args = {"zsh", "-f", "-c",
@@ -121,7 +121,7 @@ TEST_F(Installed, ManualPageDescribesWhatTheProgramReads) {
                            "ORVO_ACTIVE_HELP", "BASH_COMP_DEBUG_FILE", "0", "1", "2"})
     EXPECT_NE(text.find(std::string("\n.TP\n.B ") + name + "\n"), std::string::npos) << name;
 
-  if (!OnPath("groff")) GTEST_SKIP() << "groff is not installed";
+  if (!IsInstalled("groff")) GTEST_SKIP() << "groff is not installed";
   RunResult r = Tool("/usr/bin/env", {"groff", "-man", "-Tutf8", "-ww", "-z", page.string()});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "") << "groff warns about the page";

@@ -43,7 +43,7 @@ void ExpectTreeWorks(const fs::path& root) {
 }
 
 TEST(Package, DebianPackageUnpacksIntoAWorkingTree) {
-  if (!OnPath("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
+  if (!IsInstalled("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
   ScratchDir dir;
   fs::path deb = MakePackage("DEB", dir.path / "out");
   ASSERT_FALSE(deb.empty());
