@@ -101,7 +101,7 @@ std::string EscapeControls(std::string_view text) { return escape(text, false); 
 
 std::string QuoteCharacter(std::string_view text) {
   if (text.empty()) return "''";
-  const CodePoint d = decode(text);
+  const CodePoint d = DecodeUtf8(text, 0);
   std::string out = "'";
   if (d.invalid) {
     appendByteEscape(out, static_cast<unsigned char>(text[0]));
@@ -117,7 +117,7 @@ std::string QuoteCharacter(std::string_view text) {
 
 std::size_t CharacterLength(std::string_view text) {
   if (text.empty()) return 0;
-  return decode(text).length;
+  return DecodeUtf8(text, 0).length;
 }
 
 std::string QuoteBackquoted(std::string_view text) {
