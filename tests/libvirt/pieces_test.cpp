@@ -2,13 +2,11 @@
 // reading descriptions, ordering.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-
 #include "orvo-libvirt/escape.h"
 #include "orvo-libvirt/mapping.h"
 #include "orvo-libvirt/output.h"
 #include "orvo-libvirt/xml.h"
+#include "tests/support/files.h"
 
 namespace orvo::libvirt {
 namespace {
@@ -95,15 +93,15 @@ TEST(FirstDiskSourceTest, ReadsTheFirstDiskThatHasASource) {
 }
 
 TEST(XMLTest, LoadsNoExternalEntity) {
-  const std::string secret = ::testing::TempDir() + "orvo-xml-secret";
-  std::ofstream(secret) << "SECRET";
+  const e2e::ScratchDir dir("orvo-xml");
+  const std::string secret = (dir.path / "secret").string();
+  e2e::WriteFile(secret, "SECRET");
   const std::string doctype = "<!DOCTYPE x [<!ENTITY x SYSTEM 'file://" + secret + "'>]>";
   const DiskSource disk =
       FirstDiskSource(doctype + "<domain><devices><disk><source file='/a&x;'/></disk></devices></domain>");
   EXPECT_EQ(disk.path.find("SECRET"), std::string::npos) << disk.path;
   const std::string path = PoolTargetPath(doctype + "<pool><target><path>/a&x;</path></target></pool>");
   EXPECT_EQ(path.find("SECRET"), std::string::npos) << path;
-  std::remove(secret.c_str());
 }
 
 TEST(PoolTargetPathTest, ReadsTheTargetPath) {
