@@ -104,6 +104,24 @@ TEST(XMLTest, LoadsNoExternalEntity) {
   EXPECT_EQ(path.find("SECRET"), std::string::npos) << path;
 }
 
+// Entities nested six deep, ten references each: a 1 KB description that
+// expands to 10 MB, and each level more to ten times that. libxml2's limits
+// refuse such a document, so nothing is read from it.
+TEST(XMLTest, RefusesEntitiesThatExpandManyTimesOver) {
+  std::string entities = "<!ENTITY e0 'aaaaaaaaaa'>";
+  for (int level = 1; level <= 6; ++level) {
+    entities += "<!ENTITY e" + std::to_string(level) + " '";
+    for (int k = 0; k < 10; ++k) entities += "&e" + std::to_string(level - 1) + ";";
+    entities += "'>";
+  }
+  const DiskSource disk = FirstDiskSource("<!DOCTYPE domain [" + entities +
+                                          "]><domain><devices><disk><source file='/&e6;'/></disk></devices></domain>");
+  EXPECT_EQ(disk, DiskSource{}) << disk.path.size() << " bytes of path";
+  const std::string path =
+      PoolTargetPath("<!DOCTYPE pool [" + entities + "]><pool><target><path>/&e6;</path></target></pool>");
+  EXPECT_EQ(path, "") << path.size() << " bytes of path";
+}
+
 TEST(PoolTargetPathTest, ReadsTheTargetPath) {
   EXPECT_EQ(PoolTargetPath("<pool type='dir'><name>x</name><target><path>/srv/a&lt;b</path></target></pool>"),
             "/srv/a<b");
