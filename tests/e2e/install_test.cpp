@@ -135,7 +135,7 @@ TEST_F(Installed, ManualPageDescribesWhatTheProgramReads) {
   // Every variable the program reads, and every exit status, has an entry.
   for (const char* name : {"NO_COLOR", "CLICOLOR", "CLICOLOR_FORCE", "CI", "TERM", "COLORTERM",
                            "TERM_PROGRAM", "GOOGLE_CLOUD_SHELL", "ORVO_COMPLETION_DESCRIPTIONS",
-                           "ORVO_ACTIVE_HELP", "BASH_COMP_DEBUG_FILE", "0", "1", "2"})
+                           "ORVO_ACTIVE_HELP", "BASH_COMP_DEBUG_FILE", "ORVO_CONNECT", "0", "1", "2"})
     EXPECT_NE(text.find(std::string("\n.TP\n.B ") + name + "\n"), std::string::npos) << name;
 
   if (!IsInstalled("groff")) GTEST_SKIP() << "groff is not installed";
