@@ -25,7 +25,7 @@ TEST(Quote, EscapesWhatDoesNotPrintAndKeepsTheRest) {
       {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},      // the short escapes
       {std::string("\x00", 1), R"("\x00")"},          // NUL
       {"\x01\x1b[31m\x7f", R"("\x01\x1b[31m\x7f")"},  // C0, ESC, DEL
-      {"\xc2\x85", R"("\u0085")"},                    // C1 next line, as a rune
+      {"\xc2\x85", R"("\u0085")"},                    // C1 next line, as a code point
       {"\xc2\xa0", R"("\u00a0")"},                    // no-break space is no ASCII space
       {"\xe2\x80\x8b", R"("\u200b")"},                // zero-width space (format)
       {"\xef\xbb\xbf", R"("\ufeff")"},                // byte-order mark
@@ -78,7 +78,7 @@ TEST(QuoteBackquoted, UsesBackquotesUnlessTheTextCannotStandThere) {
       {"", "``"},
       {"a\tb", "`a\tb`"},              // a tab may stand between backquotes
       {"список", "`список`"},
-      {"\xc2\xa0", "`\xc2\xa0`"},      // other multibyte runes are taken as printable
+      {"\xc2\xa0", "`\xc2\xa0`"},      // other multibyte code points are taken as printable
       {"a`b", "\"a`b\""},              // backquote
       {"a\nb", R"("a\nb")"},           // line feed
       {"\x7f", R"("\x7f")"},           // DEL

@@ -2,13 +2,11 @@
 // reading descriptions, ordering.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-
 #include "orvo-libvirt/escape.h"
 #include "orvo-libvirt/mapping.h"
 #include "orvo-libvirt/output.h"
 #include "orvo-libvirt/xml.h"
+#include "tests/support/files.h"
 
 namespace orvo::libvirt {
 namespace {
@@ -95,15 +93,33 @@ TEST(FirstDiskSourceTest, ReadsTheFirstDiskThatHasASource) {
 }
 
 TEST(XMLTest, LoadsNoExternalEntity) {
-  const std::string secret = ::testing::TempDir() + "orvo-xml-secret";
-  std::ofstream(secret) << "SECRET";
+  const e2e::ScratchDir dir("orvo-xml");
+  const std::string secret = (dir.path / "secret").string();
+  e2e::WriteFile(secret, "SECRET");
   const std::string doctype = "<!DOCTYPE x [<!ENTITY x SYSTEM 'file://" + secret + "'>]>";
   const DiskSource disk =
       FirstDiskSource(doctype + "<domain><devices><disk><source file='/a&x;'/></disk></devices></domain>");
   EXPECT_EQ(disk.path.find("SECRET"), std::string::npos) << disk.path;
   const std::string path = PoolTargetPath(doctype + "<pool><target><path>/a&x;</path></target></pool>");
   EXPECT_EQ(path.find("SECRET"), std::string::npos) << path;
-  std::remove(secret.c_str());
+}
+
+// Entities nested six deep, ten references each: a 1 KB description that
+// expands to 10 MB, and each level more to ten times that. libxml2's limits
+// refuse such a document, so nothing is read from it.
+TEST(XMLTest, RefusesEntitiesThatExpandManyTimesOver) {
+  std::string entities = "<!ENTITY e0 'aaaaaaaaaa'>";
+  for (int level = 1; level <= 6; ++level) {
+    entities += "<!ENTITY e" + std::to_string(level) + " '";
+    for (int k = 0; k < 10; ++k) entities += "&e" + std::to_string(level - 1) + ";";
+    entities += "'>";
+  }
+  const DiskSource disk = FirstDiskSource("<!DOCTYPE domain [" + entities +
+                                          "]><domain><devices><disk><source file='/&e6;'/></disk></devices></domain>");
+  EXPECT_EQ(disk, DiskSource{}) << disk.path.size() << " bytes of path";
+  const std::string path =
+      PoolTargetPath("<!DOCTYPE pool [" + entities + "]><pool><target><path>/&e6;</path></target></pool>");
+  EXPECT_EQ(path, "") << path.size() << " bytes of path";
 }
 
 TEST(PoolTargetPathTest, ReadsTheTargetPath) {
