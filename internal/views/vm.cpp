@@ -1,24 +1,14 @@
 #include "internal/views/vm.h"
 
-#include <charconv>
 #include <string>
 
 #include "internal/output/sink.h"
+#include "internal/text/decimal.h"
 #include "internal/views/display_text.h"
 #include "internal/ui/render.h"
 #include "internal/ui/table_builder.h"
 
 namespace orvo::views {
-namespace {
-
-std::string decimal(std::int64_t value) {
-  char buffer[24];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-}  // namespace
-
 void List(const std::vector<entity::VirtualMachineOutput>& vms) {
   std::int64_t runCount = 0;
   ui::TableBuilder builder = ui::NewTableBuilder();
@@ -26,15 +16,15 @@ void List(const std::vector<entity::VirtualMachineOutput>& vms) {
   for (const entity::VirtualMachineOutput& vm : vms) {
     // The status label is the program's own text, escape sequences and all;
     // names are data and are shown defused.
-    builder.AddRow({entity::String(vm.Status), DisplayText(vm.Name), decimal(vm.CPU),
-                    decimal(vm.Memory), DisplayText(vm.DatastoreName)});
+    builder.AddRow({entity::String(vm.Status), DisplayText(vm.Name), text::Decimal(vm.CPU),
+                    text::Decimal(vm.Memory), DisplayText(vm.DatastoreName)});
     if (vm.Status == entity::VMStatus::Running) ++runCount;
   }
 
   const std::string bar =
       ui::StringBar(ui::Header("Virtual machines"),
-                    ui::Info("Total: " + decimal(static_cast<std::int64_t>(vms.size()))),
-                    ui::Info("Run: " + decimal(runCount)));
+                    ui::Info("Total: " + text::Decimal(static_cast<std::int64_t>(vms.size()))),
+                    ui::Info("Run: " + text::Decimal(runCount)));
   const std::string table = builder.CreateTable().Text();
 
   // The screen goes out in one write: one system call instead of three.

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "internal/ui/text_width.h"
-#include "internal/ui/wrap.h"
+#include "internal/ui/wrap_plain.h"
+#include "internal/ui/wrap_styled.h"
 #include "tests/support/texts.h"
 
 namespace orvo::ui {

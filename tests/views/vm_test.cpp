@@ -6,7 +6,7 @@
 
 #include "internal/output/sink.h"
 #include "internal/service/vm.h"
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
 
 namespace orvo::views {
 namespace {
