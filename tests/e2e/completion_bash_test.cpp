@@ -12,6 +12,13 @@ using Screen = std::vector<std::string>;
 
 const std::string kBashCompletion = "/usr/share/bash-completion/bash_completion";
 
+// A line typed, Tab pressed `tabs` times, and the screen then.
+struct Case {
+  std::string line;
+  int tabs;
+  Screen screen;
+};
+
 struct Bash {
   Sandbox sandbox;
   Tmux tmux{"bash"};
@@ -41,21 +48,14 @@ struct Bash {
     if (tabs == 1) tmux.Type("@");
     return tmux.WaitFor(expected);
   }
+
+  void ExpectScreens(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(Complete(c.line, c.tabs, c.screen), c.screen) << c.line;
+  }
 };
 
 bool ShellsPresent() { return !FindProgram("tmux").empty() && Exists(kBashCompletion); }
 
-struct Case {
-  std::string line;
-  int tabs;
-  Screen screen;
-};
-
-void expectScreens(Bash& bash, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    EXPECT_EQ(bash.Complete(c.line, c.tabs, c.screen), c.screen) << c.line;
-  }
-}
 
 class BashCompletion : public ::testing::TestWithParam<bool> {
  protected:
@@ -70,7 +70,7 @@ class BashCompletion : public ::testing::TestWithParam<bool> {
 TEST_P(BashCompletion, CompletesCommandsWithDescriptions) {
   Bash bash;
   bash.Start(GetParam());
-  expectScreens(bash, {
+  bash.ExpectScreens({
       {"orvo ", 2, {"$ orvo", "help  (Help about any command)", "list  (Вывод списка)", "$ orvo"}},
       {"orvo l", 1, {"$ orvo list @"}},
       {"orvo li", 1, {"$ orvo list @"}},
@@ -99,7 +99,7 @@ TEST_P(BashCompletion, CompletesCommandsWithDescriptions) {
 TEST_P(BashCompletion, CutsDescriptionsToTheTerminal) {
   Bash bash;
   bash.Start(GetParam(), true, 50);
-  expectScreens(bash, {
+  bash.ExpectScreens({
       {"orvo completion ", 2,
        {"$ orvo completion",
         "bash        (Generate the autocompletion scri...)",
@@ -113,7 +113,7 @@ TEST_P(BashCompletion, CutsDescriptionsToTheTerminal) {
 TEST_P(BashCompletion, NoDescriptionsListsBareNames) {
   Bash bash;
   bash.Start(GetParam(), false);
-  expectScreens(bash, {
+  bash.ExpectScreens({
       {"orvo ", 2, {"$ orvo", "help  list", "$ orvo"}},
       {"orvo l", 1, {"$ orvo list @"}},
   });
@@ -125,7 +125,7 @@ TEST_P(BashCompletion, FallsBackToFileNames) {
   Bash bash;
   WriteFile(bash.sandbox.Path("notes.txt"), "");
   bash.Start(GetParam());
-  expectScreens(bash, {
+  bash.ExpectScreens({
       {"orvo list no", 1, {"$ orvo list notes.txt @"}},
   });
 }
@@ -137,7 +137,7 @@ TEST_P(BashCompletion, PassesWordsThroughAsText) {
   bash.Start(GetParam());
   const std::string program = bash.sandbox.binDir + "/orvo";
   const std::string escaped = EscapeSpaces(program);
-  expectScreens(bash, {
+  bash.ExpectScreens({
       {escaped + " l", 1, {"$ " + escaped + " list @"}},
   });
 

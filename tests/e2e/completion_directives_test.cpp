@@ -95,7 +95,7 @@ TEST(CompletionDirectives, Bash) {
   ASSERT_EQ(tmux.WaitFor({"$"}), Screen{"$"});
   const std::string f = EscapeSpaces(sandbox.fake);
   const std::string p = "$ " + f + " ";
-  expectScreens(tmux, f, {
+  const std::vector<ShellCase> cases = {
       {"err", 1, {p + "err@"}},                       // nothing, not even files
       {"nosp", 1, {p + "nospace-value@"}},            // no space after it
       {"ext-", 2, {p + "ext-", "ext-a.txt  ext-dir/", p + "ext-"}, false},
@@ -108,7 +108,8 @@ TEST(CompletionDirectives, Bash) {
       {"--flag=value", 2, {p + "--flag=value", "value1  value2", p + "--flag=value"}, false},
       {"ah", 1, {p + "ah-value @"}},                  // the active-help line is no candidate
       {"noans", 1, {p + "noans-file @"}},
-  });
+  };
+  expectScreens(tmux, f, cases);
 }
 
 TEST(CompletionDirectives, Zsh) {
@@ -124,7 +125,7 @@ TEST(CompletionDirectives, Zsh) {
   ASSERT_EQ(tmux.WaitFor({"$"}), Screen{"$"});
   const std::string f = EscapeSpaces(sandbox.fake);
   const std::string p = "$ " + f + " ";
-  expectScreens(tmux, f, {
+  const std::vector<ShellCase> cases = {
       {"err", 1, {p + "err@"}},
       {"nosp", 1, {p + "nospace-value@"}},
       {"ext-a", 1, {p + "ext-a.txt @"}},
@@ -135,7 +136,8 @@ TEST(CompletionDirectives, Zsh) {
       {"--flag=v", 1, {p + "--flag=value@"}},
       {"ah", 1, {p + "ah-value @"}},
       {"noans", 1, {p + "noans-file @"}},
-  });
+  };
+  expectScreens(tmux, f, cases);
 }
 
 }  // namespace

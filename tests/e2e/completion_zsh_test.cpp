@@ -9,6 +9,14 @@ namespace {
 
 using Screen = std::vector<std::string>;
 
+// A line typed, Tab pressed, "@" typed after it with `mark`, and the screen
+// then.
+struct Case {
+  std::string line;
+  bool mark;
+  Screen screen;
+};
+
 struct Zsh {
   Sandbox sandbox;
   Tmux tmux{"zsh"};
@@ -44,19 +52,12 @@ struct Zsh {
     if (mark) tmux.Type("@");
     return tmux.WaitFor(expected);
   }
-};
 
-struct Case {
-  std::string line;
-  bool mark;
-  Screen screen;
-};
-
-void expectScreens(Zsh& zsh, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    EXPECT_EQ(zsh.Complete(c.line, c.mark, c.screen), c.screen) << c.line;
+  void ExpectScreens(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(Complete(c.line, c.mark, c.screen), c.screen) << c.line;
   }
-}
+};
+
 
 class ZshCompletion : public ::testing::Test {
  protected:
@@ -70,7 +71,7 @@ class ZshCompletion : public ::testing::Test {
 TEST_F(ZshCompletion, CompletesCommandsWithDescriptions) {
   Zsh zsh;
   zsh.Start();
-  expectScreens(zsh, {
+  zsh.ExpectScreens({
       {"orvo ", false, {"$ orvo", "help  -- Help about any command", "list  -- Вывод списка"}},
       {"orvo l", true, {"$ orvo list @"}},
       {"orvo completion ", false,
@@ -94,7 +95,7 @@ TEST_F(ZshCompletion, CompletesCommandsWithDescriptions) {
 TEST_F(ZshCompletion, NoDescriptionsListsBareNames) {
   Zsh zsh;
   zsh.Start(false);
-  expectScreens(zsh, {
+  zsh.ExpectScreens({
       {"orvo ", false, {"$ orvo", "help  list"}},
       {"orvo l", true, {"$ orvo list @"}},
   });
@@ -103,7 +104,7 @@ TEST_F(ZshCompletion, NoDescriptionsListsBareNames) {
 TEST_F(ZshCompletion, WorksInstalledInFpath) {
   Zsh zsh;
   zsh.Start(true, true);
-  expectScreens(zsh, {
+  zsh.ExpectScreens({
       {"orvo ", false, {"$ orvo", "help  -- Help about any command", "list  -- Вывод списка"}},
       {"orvo l", true, {"$ orvo list @"}},
   });
@@ -113,7 +114,7 @@ TEST_F(ZshCompletion, FallsBackToFileNames) {
   Zsh zsh;
   WriteFile(zsh.sandbox.Path("notes.txt"), "");
   zsh.Start();
-  expectScreens(zsh, {
+  zsh.ExpectScreens({
       {"orvo list no", true, {"$ orvo list notes.txt @"}},
   });
 }
@@ -124,7 +125,7 @@ TEST_F(ZshCompletion, PassesWordsThroughAsText) {
   Zsh zsh;
   zsh.Start();
   const std::string escaped = EscapeSpaces(zsh.sandbox.binDir + "/orvo");
-  expectScreens(zsh, {
+  zsh.ExpectScreens({
       {escaped + " l", true, {"$ " + escaped + " list @"}},
   });
 
