@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev unicode-data
   tmux zsh fish bash-completion hyperfine valgrind time groff-base
+  clang-format-14
 )
 
 # macOS: the Homebrew formulae for the same. The compiler, make, the
