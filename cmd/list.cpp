@@ -7,9 +7,7 @@ namespace orvo::cmd {
 namespace {
 
 // Positional arguments are accepted and ignored: `list a b` is `list`.
-void listAction(cmdline::Command&, const std::vector<std::string>&) {
-  views::List(service::VMService().List());
-}
+void listAction(cmdline::Command&, const std::vector<std::string>&) { views::List(service::VMService().List()); }
 
 }  // namespace
 

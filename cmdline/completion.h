@@ -25,7 +25,6 @@ CompletionResult HelpValueCompletion(Command& command, const std::vector<std::st
 
 // The completion script for `shell` ("bash", "zsh", "fish" or "powershell"),
 // for a program called `programName`, built wholly in memory.
-std::string CompletionScript(std::string_view shell, std::string_view programName,
-                             bool descriptions);
+std::string CompletionScript(std::string_view shell, std::string_view programName, bool descriptions);
 
 }  // namespace orvo::cmdline

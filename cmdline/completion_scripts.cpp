@@ -46,8 +46,8 @@ std::string quotedWord(Shell shell, std::string_view name) {
 // "_" and the program name, so the name is kept where zsh allows it.
 std::string zshFunctionName(std::string_view name) {
   for (char c : name) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 c == '_' || c == '-' || c == '.' || c == '+' || c == ':';
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                 c == '.' || c == '+' || c == ':';
     if (!plain) return FunctionNamePart(name);
   }
   return name.empty() ? std::string("_") : std::string(name);
@@ -91,8 +91,7 @@ std::string fill(std::string_view text, const std::vector<Placeholder>& placehol
 
 }  // namespace
 
-std::string CompletionScript(std::string_view shell, std::string_view programName,
-                             bool descriptions) {
+std::string CompletionScript(std::string_view shell, std::string_view programName, bool descriptions) {
   Shell kind;
   std::string_view text;
   if (shell == "bash") {

@@ -12,8 +12,8 @@ Error setFlag(Flag& flag, std::string_view value) {
   std::optional<bool> parsed = ParseBool(value);
   if (!parsed) {
     std::string quoted = Quote(value);
-    return "invalid argument " + quoted + " for " + Quote(FlagDisplayName(flag)) +
-           " flag: ParseBool: parsing " + quoted + ": invalid syntax";
+    return "invalid argument " + quoted + " for " + Quote(FlagDisplayName(flag)) + " flag: ParseBool: parsing " +
+           quoted + ": invalid syntax";
   }
   flag.value = *parsed;
   flag.changed = true;
@@ -164,8 +164,7 @@ std::string FlagListing(const FlagTable& table) {
   for (const Flag& flag : table.flags) {
     if (!flag.hidden) visible.push_back(&flag);
   }
-  std::sort(visible.begin(), visible.end(),
-            [](const Flag* a, const Flag* b) { return a->name < b->name; });
+  std::sort(visible.begin(), visible.end(), [](const Flag* a, const Flag* b) { return a->name < b->name; });
 
   std::vector<std::string> lefts;
   std::size_t width = 0;

@@ -93,8 +93,8 @@ bool canBackquote(std::string_view text) {
 bool IsPrintable(char32_t rune) {
   if (rune == ' ') return true;
   const RuneRange* end = kPrintableRanges + kPrintableRangeCount;
-  const RuneRange* it = std::upper_bound(kPrintableRanges, end, rune,
-                                         [](char32_t r, const RuneRange& range) { return r < range.first; });
+  const RuneRange* it =
+      std::upper_bound(kPrintableRanges, end, rune, [](char32_t r, const RuneRange& range) { return r < range.first; });
   return it != kPrintableRanges && rune <= (it - 1)->last;
 }
 

@@ -66,8 +66,7 @@ std::vector<std::string> Words(const std::vector<std::string>& args, const FlagT
   return words;
 }
 
-std::optional<std::size_t> FirstWordIndex(const std::vector<std::string>& args,
-                                          const FlagTable& flags) {
+std::optional<std::size_t> FirstWordIndex(const std::vector<std::string>& args, const FlagTable& flags) {
   std::optional<std::size_t> first;
   scanWords(args, flags, [&](std::size_t i) {
     first = i;
@@ -76,8 +75,7 @@ std::optional<std::size_t> FirstWordIndex(const std::vector<std::string>& args,
   return first;
 }
 
-std::vector<std::string> RemoveWord(std::vector<std::string> args, std::string_view word,
-                                    const FlagTable& flags) {
+std::vector<std::string> RemoveWord(std::vector<std::string> args, std::string_view word, const FlagTable& flags) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") break;
@@ -110,12 +108,11 @@ Resolution Resolve(Command& root, std::vector<std::string> args) {
 
   // The default argument rule: at a root with subcommands, a word left over
   // names no command.
-  if (current->argRule.kind == ArgRule::Kind::None && current->parent == nullptr &&
-      !current->children.empty()) {
+  if (current->argRule.kind == ArgRule::Kind::None && current->parent == nullptr && !current->children.empty()) {
     if (std::optional<std::size_t> first = FirstWordIndex(args, current->flags)) {
       const std::string& word = args[*first];
-      result.error = "unknown command " + Quote(word) + " for " + Quote(CommandPath(*current)) +
-                     Suggestions(*current, word);
+      result.error =
+          "unknown command " + Quote(word) + " for " + Quote(CommandPath(*current)) + Suggestions(*current, word);
     }
   }
   result.args = std::move(args);
@@ -152,8 +149,8 @@ std::string Suggestions(Command& command, std::string_view typed) {
     const std::string name = lowered(Name(*child));
     // The distance is at least the difference in length; skipping the full
     // computation keeps a megabyte-long typo cheap.
-    const std::size_t gap = name.size() > typedLower.size() ? name.size() - typedLower.size()
-                                                            : typedLower.size() - name.size();
+    const std::size_t gap =
+        name.size() > typedLower.size() ? name.size() - typedLower.size() : typedLower.size() - name.size();
     bool close = gap <= distance && EditDistance(typedLower, name) <= distance;
     if (close || name.starts_with(typedLower)) {
       block += '\t';

@@ -40,8 +40,8 @@ TEST(ParseFlags, ReportsEachKindOfFault) {
       {{"--help=\x1b[2J"},  // an escape sequence in the value is quoted
        "invalid argument \"\\x1b[2J\" for \"-h, --help\" flag: ParseBool: parsing \"\\x1b[2J\": invalid syntax"},
       {{"-\xd0\xb0"}, "unknown shorthand flag: '\\xd0' in -\xd0\xb0"},  // Cyrillic a: first byte shown
-      {{"-\x1b"}, "unknown shorthand flag: '\\x1b' in -\\x1b"},        // ESC escaped in both places
-      {{"--a\x1b]0;t\a"}, "unknown flag: --a\\x1b]0;t\\a"},            // no raw control reaches stderr
+      {{"-\x1b"}, "unknown shorthand flag: '\\x1b' in -\\x1b"},         // ESC escaped in both places
+      {{"--a\x1b]0;t\a"}, "unknown flag: --a\\x1b]0;t\\a"},             // no raw control reaches stderr
       {{"---\x01"}, "bad flag syntax: ---\\x01"},
       {{"ok", "--nope", "--help"}, "unknown flag: --nope"},
   };
@@ -74,12 +74,12 @@ TEST(ParseFlags, SetsValuesAndKeepsPositionalArguments) {
       {{"--help=false"}, false, false, false, {}},
       {{"-ah"}, true, true, false, {}},
       {{"-a=T", "--quiet"}, true, false, true, {}},
-      {{"--all", "--all=False"}, false, false, false, {}},   // the last setting wins
-      {{"a", "-a", "b"}, true, false, false, {"a", "b"}},    // mixed freely
+      {{"--all", "--all=False"}, false, false, false, {}},  // the last setting wins
+      {{"a", "-a", "b"}, true, false, false, {"a", "b"}},   // mixed freely
       {{"-", "", "x"}, false, false, false, {"-", "", "x"}},
       {{"p", "--", "-h", "--nope"}, false, false, false, {"p", "-h", "--nope"}},
       {{"-test.v", "-test.run=X"}, false, false, false, {}},  // a test harness's own
-      {{"-htest.v"}, false, true, false, {}},                   // shorthands up to "test."
+      {{"-htest.v"}, false, true, false, {}},                 // shorthands up to "test."
   };
   for (const Case& c : cases) {
     FlagTable table = getFlags();

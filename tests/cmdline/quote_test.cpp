@@ -48,10 +48,18 @@ TEST(Quote, EscapesWhatDoesNotPrintAndKeepsTheRest) {
 
 TEST(QuoteByte, ShowsOneByteAsACharacterLiteral) {
   const std::vector<std::pair<unsigned char, std::string>> cases = {
-      {'x', "'x'"},     {'=', "'='"},       {'"', "'\"'"},   {'\'', R"('\'')"},
-      {'\\', R"('\\')"}, {'\n', R"('\n')"}, {0x01, R"('\x01')"}, {0x1b, R"('\x1b')"},
-      {0x7f, R"('\x7f')"}, {' ', "' '"},
-      {0xd0, R"('\xd0')"},  // first byte of a Cyrillic letter: a byte, not a character
+      {'x', "'x'"},
+      {'=', "'='"},
+      {'"', "'\"'"},
+      {'\'', R"('\'')"},
+      {'\\', R"('\\')"},
+      {'\n', R"('\n')"},
+      {0x01, R"('\x01')"},
+      {0x1b, R"('\x1b')"},
+      {0x7f, R"('\x7f')"},
+      {' ', "' '"},
+      {0xd0, R"('\xd0')"},  // first byte of a Cyrillic letter: a byte, not a
+                            // character
       {0xff, R"('\xff')"},
   };
   for (const auto& [byte, expected] : cases) EXPECT_EQ(QuoteByte(byte), expected) << expected;
@@ -61,14 +69,14 @@ TEST(QuoteBackquoted, UsesBackquotesUnlessTheTextCannotStandThere) {
   const std::vector<Case> cases = {
       {"foo", "`foo`"},
       {"", "``"},
-      {"a\tb", "`a\tb`"},              // a tab may stand between backquotes
+      {"a\tb", "`a\tb`"},  // a tab may stand between backquotes
       {"список", "`список`"},
-      {"\xc2\xa0", "`\xc2\xa0`"},      // other multibyte runes are taken as printable
-      {"a`b", "\"a`b\""},              // backquote
-      {"a\nb", R"("a\nb")"},           // line feed
-      {"\x7f", R"("\x7f")"},           // DEL
-      {"\xef\xbb\xbf", R"("\ufeff")"}, // byte-order mark
-      {"\xff", R"("\xff")"},           // invalid UTF-8
+      {"\xc2\xa0", "`\xc2\xa0`"},       // other multibyte runes are taken as printable
+      {"a`b", "\"a`b\""},               // backquote
+      {"a\nb", R"("a\nb")"},            // line feed
+      {"\x7f", R"("\x7f")"},            // DEL
+      {"\xef\xbb\xbf", R"("\ufeff")"},  // byte-order mark
+      {"\xff", R"("\xff")"},            // invalid UTF-8
   };
   for (const Case& c : cases) EXPECT_EQ(QuoteBackquoted(c.input), c.expected) << c.expected;
 }

@@ -26,15 +26,12 @@ struct Bash {
   // Starts bash in the sandbox's directory with the script loaded.
   void Start(bool bashCompletion, bool descriptions = true, int columns = 80) {
     std::string script = sandbox.Script("bash", descriptions);
-    std::string command = "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" +
-                          ShellQuote(sandbox.dir) +
-                          " TERM=screen LANG=C.UTF-8 INPUTRC=/dev/null PATH=" +
-                          ShellQuote(sandbox.binDir + ":/usr/bin:/bin") +
-                          " ORVO_TEST_SCRIPT=" + ShellQuote(script) +
-                          " ORVO_TEST_BASH_COMPLETION=" + (bashCompletion ? "1" : "0") +
-                          " BASH_COMP_DEBUG_FILE=" + ShellQuote(sandbox.Path("debug.log")) +
-                          " /bin/bash --noprofile --rcfile " +
-                          ShellQuote(SourceDir() + "/tests/shells/bashrc") + " -i";
+    std::string command =
+        "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" + ShellQuote(sandbox.dir) +
+        " TERM=screen LANG=C.UTF-8 INPUTRC=/dev/null PATH=" + ShellQuote(sandbox.binDir + ":/usr/bin:/bin") +
+        " ORVO_TEST_SCRIPT=" + ShellQuote(script) + " ORVO_TEST_BASH_COMPLETION=" + (bashCompletion ? "1" : "0") +
+        " BASH_COMP_DEBUG_FILE=" + ShellQuote(sandbox.Path("debug.log")) + " /bin/bash --noprofile --rcfile " +
+        ShellQuote(SourceDir() + "/tests/shells/bashrc") + " -i";
     tmux.Start(columns, command);
     EXPECT_EQ(tmux.WaitFor({"$"}), Screen{"$"});
   }
@@ -56,7 +53,6 @@ struct Bash {
 
 bool ShellsPresent() { return !FindProgram("tmux").empty() && Exists(kBashCompletion); }
 
-
 class BashCompletion : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -74,13 +70,12 @@ TEST_P(BashCompletion, CompletesCommandsWithDescriptions) {
       {"orvo ", 2, {"$ orvo", "help  (Help about any command)", "list  (Вывод списка)", "$ orvo"}},
       {"orvo l", 1, {"$ orvo list @"}},
       {"orvo li", 1, {"$ orvo list @"}},
-      {"orvo completion ", 2,
-       {"$ orvo completion",
-        "bash        (Generate the autocompletion script for bash)",
+      {"orvo completion ",
+       2,
+       {"$ orvo completion", "bash        (Generate the autocompletion script for bash)",
         "fish        (Generate the autocompletion script for fish)",
         "powershell  (Generate the autocompletion script for powershell)",
-        "zsh         (Generate the autocompletion script for zsh)",
-        "$ orvo completion"}},
+        "zsh         (Generate the autocompletion script for zsh)", "$ orvo completion"}},
       {"orvo completion p", 1, {"$ orvo completion powershell @"}},
       {"orvo help ", 2, {"$ orvo help", "help  (Help about any command)", "list  (Вывод списка)", "$ orvo help"}},
       {"orvo help l", 1, {"$ orvo help list @"}},
@@ -100,13 +95,11 @@ TEST_P(BashCompletion, CutsDescriptionsToTheTerminal) {
   Bash bash;
   bash.Start(GetParam(), true, 50);
   bash.ExpectScreens({
-      {"orvo completion ", 2,
-       {"$ orvo completion",
-        "bash        (Generate the autocompletion scri...)",
-        "fish        (Generate the autocompletion scri...)",
-        "powershell  (Generate the autocompletion scri...)",
-        "zsh         (Generate the autocompletion scri...)",
-        "$ orvo completion"}},
+      {"orvo completion ",
+       2,
+       {"$ orvo completion", "bash        (Generate the autocompletion scri...)",
+        "fish        (Generate the autocompletion scri...)", "powershell  (Generate the autocompletion scri...)",
+        "zsh         (Generate the autocompletion scri...)", "$ orvo completion"}},
   });
 }
 
@@ -143,13 +136,13 @@ TEST_P(BashCompletion, PassesWordsThroughAsText) {
 
   const std::string m = bash.sandbox.dir + "/marker";
   bash.tmux.Clear();
-  bash.tmux.Type(escaped + " '$(touch " + m + "1)' \"`touch " + m + "2`\" '; touch " + m +
-                 "3' \"\\$(touch " + m + "4)\" x");
+  bash.tmux.Type(escaped + " '$(touch " + m + "1)' \"`touch " + m + "2`\" '; touch " + m + "3' \"\\$(touch " + m +
+                 "4)\" x");
   bash.tmux.Keys({"Tab"});
   bash.tmux.Type("@");
   bash.tmux.WaitUntil([](const Screen& screen) { return !screen.empty() && screen.back().back() == '@'; });
-  const std::string expected = "[Debug] [Error] unable to find a command for arguments: [$(touch " + m +
-                               "1) `touch " + m + "2` ; touch " + m + "3 $(touch " + m + "4)]\n";
+  const std::string expected = "[Debug] [Error] unable to find a command for arguments: [$(touch " + m + "1) `touch " +
+                               m + "2` ; touch " + m + "3 $(touch " + m + "4)]\n";
   const std::string log = bash.sandbox.DebugLogWith(expected);
   EXPECT_NE(log.find(expected), std::string::npos) << log;
   // The script logs there too.

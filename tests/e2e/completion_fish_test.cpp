@@ -18,16 +18,20 @@ class FishCompletion : public ::testing::Test {
   // returns the answers, each followed by "--\n".
   RunResult Complete(const std::vector<std::string>& lines, bool descriptions = true) {
     std::string script = sandbox.Script("fish", descriptions);
-    std::vector<std::string> args = {
-        "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", sandbox.dir, FindProgram("fish"),
-        "--no-config", SourceDir() + "/tests/shells/fish_complete.fish"};
+    std::vector<std::string> args = {"-c",
+                                     "cd \"$1\" && shift && exec \"$@\"",
+                                     "sh",
+                                     sandbox.dir,
+                                     FindProgram("fish"),
+                                     "--no-config",
+                                     SourceDir() + "/tests/shells/fish_complete.fish"};
     args.insert(args.end(), lines.begin(), lines.end());
     return RunProgram(args, "/bin/sh",
-               {{"HOME", sandbox.dir},
-                {"PATH", sandbox.binDir + ":/usr/bin:/bin"},
-                {"LANG", "C.UTF-8"},
-                {"ORVO_TEST_SCRIPT", script},
-                {"BASH_COMP_DEBUG_FILE", sandbox.Path("debug.log")}});
+                      {{"HOME", sandbox.dir},
+                       {"PATH", sandbox.binDir + ":/usr/bin:/bin"},
+                       {"LANG", "C.UTF-8"},
+                       {"ORVO_TEST_SCRIPT", script},
+                       {"BASH_COMP_DEBUG_FILE", sandbox.Path("debug.log")}});
   }
 
   Sandbox sandbox;
@@ -35,8 +39,8 @@ class FishCompletion : public ::testing::Test {
 
 // A tab (\t) separates each value from its description.
 TEST_F(FishCompletion, CompletesCommandsWithDescriptions) {
-  RunResult result = Complete({"orvo ", "orvo l", "orvo completion ", "orvo help ", "orvo help l",
-                               "orvo -", "orvo completion zsh --no", "orvo 'li", "orvo x"});
+  RunResult result = Complete({"orvo ", "orvo l", "orvo completion ", "orvo help ", "orvo help l", "orvo -",
+                               "orvo completion zsh --no", "orvo 'li", "orvo x"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,
@@ -84,14 +88,13 @@ TEST_F(FishCompletion, PassesWordsThroughAsText) {
   const std::string m = sandbox.dir + "/marker";
   RunResult result = Complete({
       "'" + sandbox.binDir + "/orvo' l",
-      "orvo '$(touch " + m + "1)' \"(touch " + m + "2)\" '; touch " + m + "3' \\$(touch " + m +
-          "4) x",
+      "orvo '$(touch " + m + "1)' \"(touch " + m + "2)\" '; touch " + m + "3' \\$(touch " + m + "4) x",
   });
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "list\tВывод списка\n--\n--\n");
   EXPECT_NE(ReadFile(sandbox.Path("debug.log"))
-                .find("[Debug] [Error] unable to find a command for arguments: [$(touch " + m +
-                      "1) (touch " + m + "2) ; touch " + m + "3 $(touch " + m + "4)]\n"),
+                .find("[Debug] [Error] unable to find a command for arguments: [$(touch " + m + "1) (touch " + m +
+                      "2) ; touch " + m + "3 $(touch " + m + "4)]\n"),
             std::string::npos)
       << ReadFile(sandbox.Path("debug.log"));
   EXPECT_NE(ReadFile(sandbox.Path("debug.log")).find("current word: 'x'\n"), std::string::npos);

@@ -31,14 +31,12 @@ struct Zsh {
       WriteFile(functions + "/_orvo", ReadFile(script));
     }
     std::string zdotdir = sandbox.ZshDotDir();
-    std::string command = "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" +
-                          ShellQuote(sandbox.dir) + " ZDOTDIR=" + ShellQuote(zdotdir) +
-                          " TERM=screen LANG=C.UTF-8 PATH=" +
-                          ShellQuote(sandbox.binDir + ":/usr/bin:/bin") +
-                          " ORVO_TEST_SCRIPT=" + ShellQuote(script) +
-                          (fromFpath ? " ORVO_TEST_FPATH=" + ShellQuote(functions) : "") +
-                          " BASH_COMP_DEBUG_FILE=" + ShellQuote(sandbox.Path("debug.log")) +
-                          " " + FindProgram("zsh") + " -i";
+    std::string command =
+        "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" + ShellQuote(sandbox.dir) +
+        " ZDOTDIR=" + ShellQuote(zdotdir) +
+        " TERM=screen LANG=C.UTF-8 PATH=" + ShellQuote(sandbox.binDir + ":/usr/bin:/bin") +
+        " ORVO_TEST_SCRIPT=" + ShellQuote(script) + (fromFpath ? " ORVO_TEST_FPATH=" + ShellQuote(functions) : "") +
+        " BASH_COMP_DEBUG_FILE=" + ShellQuote(sandbox.Path("debug.log")) + " " + FindProgram("zsh") + " -i";
     tmux.Start(80, command);
     EXPECT_EQ(tmux.WaitFor({"$"}), Screen{"$"});
   }
@@ -58,7 +56,6 @@ struct Zsh {
   }
 };
 
-
 class ZshCompletion : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,9 +71,9 @@ TEST_F(ZshCompletion, CompletesCommandsWithDescriptions) {
   zsh.ExpectScreens({
       {"orvo ", false, {"$ orvo", "help  -- Help about any command", "list  -- Вывод списка"}},
       {"orvo l", true, {"$ orvo list @"}},
-      {"orvo completion ", false,
-       {"$ orvo completion",
-        "bash        -- Generate the autocompletion script for bash",
+      {"orvo completion ",
+       false,
+       {"$ orvo completion", "bash        -- Generate the autocompletion script for bash",
         "fish        -- Generate the autocompletion script for fish",
         "powershell  -- Generate the autocompletion script for powershell",
         "zsh         -- Generate the autocompletion script for zsh"}},
@@ -131,12 +128,11 @@ TEST_F(ZshCompletion, PassesWordsThroughAsText) {
 
   const std::string m = zsh.sandbox.dir + "/marker";
   zsh.tmux.Clear();
-  zsh.tmux.Type("orvo '$(touch " + m + "1)' \"`touch " + m + "2`\" '; touch " + m + "3' \\$(touch " +
-                m + "4) x");
+  zsh.tmux.Type("orvo '$(touch " + m + "1)' \"`touch " + m + "2`\" '; touch " + m + "3' \\$(touch " + m + "4) x");
   zsh.tmux.Keys({"Tab"});
   zsh.tmux.Type("@");
-  const std::string expected = "[Debug] [Error] unable to find a command for arguments: [$(touch " + m +
-                               "1) `touch " + m + "2` ; touch " + m + "3 $(touch " + m + "4)]\n";
+  const std::string expected = "[Debug] [Error] unable to find a command for arguments: [$(touch " + m + "1) `touch " +
+                               m + "2` ; touch " + m + "3 $(touch " + m + "4)]\n";
   const std::string log = zsh.sandbox.DebugLogWith(expected);
   EXPECT_NE(log.find(expected), std::string::npos) << log;
   // The script logs there too.

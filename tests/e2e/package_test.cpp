@@ -14,8 +14,7 @@ namespace {
 // Makes one package of the build in `out` and returns its path.
 fs::path MakePackage(const std::string& generator, const fs::path& out) {
   RunResult r = Tool(CacheValue("CMAKE_CPACK_COMMAND"),
-                     {"-G", generator, "--config", (BuildDir() / "CPackConfig.cmake").string(),
-                      "-B", out.string()});
+                     {"-G", generator, "--config", (BuildDir() / "CPackConfig.cmake").string(), "-B", out.string()});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   const std::string suffix = generator == "DEB" ? ".deb" : ".tar.gz";
   for (const auto& entry : fs::directory_iterator(out)) {

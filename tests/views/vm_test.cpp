@@ -11,8 +11,8 @@
 namespace orvo::views {
 namespace {
 
-using entity::VMStatus;
 using entity::VirtualMachineOutput;
+using entity::VMStatus;
 
 // Captures standard output, with standard input on /dev/null so that the
 // table keeps its natural width wherever the test runs.
@@ -87,8 +87,7 @@ TEST_F(ListViewTest, EmptyList) {
   List({});
   std::string rule;
   for (int i = 0; i < 39; ++i) rule += "─";
-  EXPECT_EQ(out_, " Virtual machines  Total: 0  Run: 0 \n\nStatus  Name  vCPU  Memory  Datastore  \n" +
-                      rule + "\n");
+  EXPECT_EQ(out_, " Virtual machines  Total: 0  Run: 0 \n\nStatus  Name  vCPU  Memory  Datastore  \n" + rule + "\n");
 }
 
 TEST_F(ListViewTest, OnlyRunningMachinesCountAsRunningAndUnnamedStatesShowUnknown) {
