@@ -102,18 +102,25 @@ std::string Quote(std::string_view text) { return escape(text, true); }
 
 std::string EscapeControls(std::string_view text) { return escape(text, false); }
 
-std::string QuoteByte(unsigned char byte) {
+std::string QuoteCharacter(std::string_view text) {
+  if (text.empty()) return "''";
+  const CodePoint d = decode(text);
   std::string out = "'";
-  if (byte == '\'' || byte == '\\') {
+  if (d.invalid) {
+    appendByteEscape(out, static_cast<unsigned char>(text[0]));
+  } else if (d.value == '\'' || d.value == '\\') {
     out += '\\';
-    out += static_cast<char>(byte);
-  } else if (byte >= 0x80) {
-    appendByteEscape(out, byte);
-  } else if (!appendNonPrintable(out, byte)) {
-    out += static_cast<char>(byte);
+    out += static_cast<char>(d.value);
+  } else if (!appendNonPrintable(out, d.value)) {
+    out.append(text.substr(0, d.length));
   }
   out += '\'';
   return out;
+}
+
+std::size_t CharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  return decode(text).length;
 }
 
 std::string QuoteBackquoted(std::string_view text) {

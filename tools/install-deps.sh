@@ -9,7 +9,8 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev unicode-data
-  tmux zsh fish bash-completion hyperfine valgrind time groff-base
+  tmux zsh fish bash-completion shellcheck hyperfine valgrind time groff-base
+  pkg-config libvirt-dev libvirt-clients libxml2-dev
   clang-format-14
 )
 

@@ -7,10 +7,31 @@
 namespace orvo::entity {
 namespace {
 
+// Legal raw in JSON, but harmful where the text is shown or embedded: C1
+// controls (U+009B is CSI to many terminals), bidirectional formatting
+// characters (they reorder what a terminal shows), and the line and paragraph
+// separators (line terminators in script sources that embed the text).
+bool escapedAlways(char32_t cp) {
+  return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+         (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
 void appendString(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   while (!s.empty()) {
+    // Printable ASCII other than the quote and backslash is written as it
+    // stands, a run at a time; names are mostly that.
+    size_t plain = 0;
+    while (plain < s.size() && s[plain] >= 0x20 && s[plain] < 0x7F && s[plain] != '"' &&
+           s[plain] != '\\') {
+      ++plain;
+    }
+    if (plain > 0) {
+      out.append(s.substr(0, plain));
+      s.remove_prefix(plain);
+      continue;
+    }
     unsigned char c = static_cast<unsigned char>(s[0]);
     const text::CodePoint cp = text::DecodeUtf8(s, 0);
     const size_t n = cp.length;
@@ -31,7 +52,7 @@ void appendString(std::string& out, std::string_view s) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-          if (c < 0x20) {
+          if (c < 0x20 || c == 0x7F) {
             out += "\\u00";
             out += kHex[c >> 4];
             out += kHex[c & 0xF];
@@ -39,9 +60,9 @@ void appendString(std::string& out, std::string_view s) {
             out += static_cast<char>(c);
           }
       }
-    } else if (cp.value == 0x2028 || cp.value == 0x2029) {
-      // Legal in JSON but line terminators in script sources that embed it.
-      out += cp.value == 0x2028 ? "\\u2028" : "\\u2029";
+    } else if (escapedAlways(cp.value)) {
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(cp.value >> shift) & 0xF];
     } else {
       out.append(s.substr(0, n));
     }

@@ -97,6 +97,23 @@ TEST_F(Installed, FishFindsTheVendorCompletion) {
   EXPECT_EQ(r.out, "list\tВывод списка\n") << r.err;  // a tab before the description
 }
 
+// Under a prefix that fish does not read on its own (/usr/local on Debian,
+// with XDG_DATA_DIRS unset) the README has the script linked into
+// ~/.config/fish/completions; from there a plain fish completes.
+TEST_F(Installed, FishCompletesOnceLinkedAsTheReadmeSays) {
+  if (!IsInstalled("fish")) GTEST_SKIP() << "fish is not installed";
+  ScratchDir home;
+  const fs::path completions = home.path / ".config/fish/completions";
+  fs::create_directories(completions);
+  fs::create_symlink(Prefix() / "share/fish/vendor_completions.d/orvo.fish", completions / "orvo.fish");
+  RunOptions options;
+  options.program = "/usr/bin/env";
+  options.args = {"fish", "-c", "complete -C'orvo l'"};
+  options.env = {{"PATH", (Prefix() / "bin").string() + ":/usr/bin:/bin"}, {"HOME", home.path.string()}};
+  RunResult r = RunProcess(options);
+  EXPECT_EQ(r.out, "list\tВывод списка\n") << r.err;  // a tab before the description
+}
+
 TEST_F(Installed, ZshRegistersTheSiteFunction) {
   if (!IsInstalled("zsh")) GTEST_SKIP() << "zsh is not installed";
   RunOptions options;
@@ -126,6 +143,33 @@ TEST_F(Installed, ManualPageDescribesWhatTheProgramReads) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "") << "groff warns about the page";
 }
+
+#ifdef ORVO_LIBVIRT_BINARY
+TEST_F(Installed, LibvirtHelperIsWhereOrvoLooksForIt) {
+  // orvo finds it at <dir of orvo>/../libexec/orvo/ in an installed tree.
+  const fs::path helper = Prefix() / "bin/../libexec/orvo/orvo-libvirt";
+  RunResult r = Tool(helper.string(), {"--", "test:///default"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"name\":\"test\""), std::string::npos) << r.out;
+  r = Tool(helper.string(), {"--help"});
+  EXPECT_TRUE(r.out.starts_with("Usage: orvo-libvirt [--] URI\n")) << r.out;
+}
+
+TEST_F(Installed, LibvirtHelperManualPageIsClean) {
+  const fs::path page = Prefix() / "share/man/man1/orvo-libvirt.1";
+  const std::string text = ReadFile(page);
+  EXPECT_NE(text.find(".TH ORVO-LIBVIRT 1 "), std::string::npos);
+  EXPECT_NE(text.find("\"orvo " + CacheValue("CMAKE_PROJECT_VERSION") + "\""), std::string::npos)
+      << "the page names another version than the build";
+  for (const char* key : {"vm_uuid", "status", "name", "autostart", "cpu", "datastore_name", "memory"})
+    EXPECT_NE(text.find(std::string("\n.TP\n.B ") + key + "\n"), std::string::npos) << key;
+
+  if (!IsInstalled("groff")) GTEST_SKIP() << "groff is not installed";
+  RunResult r = Tool("/usr/bin/env", {"groff", "-man", "-Tutf8", "-ww", "-z", page.string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "") << "groff warns about the page";
+}
+#endif
 
 }  // namespace
 }  // namespace orvo::e2e::install
