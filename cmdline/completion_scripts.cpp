@@ -62,8 +62,7 @@ constexpr std::string_view kPlaceholderPrefix = "TPL_";
 
 // The scripts test the directive bits by these values.
 static_assert(kDirectiveError == 1 && kDirectiveNoSpace == 2 && kDirectiveNoFileComp == 4 &&
-              kDirectiveFilterFileExt == 8 && kDirectiveFilterDirs == 16 &&
-              kDirectiveKeepOrder == 32);
+              kDirectiveFilterFileExt == 8 && kDirectiveFilterDirs == 16 && kDirectiveKeepOrder == 32);
 
 // Replaces each "TPL_" followed by a known key, the longest that fits, with
 // its value; the text around it may go on with more letters, as in
@@ -76,8 +75,7 @@ std::string fill(std::string_view text, const std::vector<Placeholder>& placehol
     std::string_view rest = text.substr(at + kPlaceholderPrefix.size());
     const Placeholder* match = nullptr;
     for (const Placeholder& placeholder : placeholders) {
-      if (rest.starts_with(placeholder.key) &&
-          (match == nullptr || placeholder.key.size() > match->key.size())) {
+      if (rest.starts_with(placeholder.key) && (match == nullptr || placeholder.key.size() > match->key.size())) {
         match = &placeholder;
       }
     }

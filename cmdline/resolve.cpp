@@ -141,8 +141,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 std::string Suggestions(const Command& command, std::string_view typed) {
   if (command.disableSuggestions) return "";
-  const std::size_t distance = static_cast<std::size_t>(
-      command.suggestionDistance > 0 ? command.suggestionDistance : kDefaultSuggestionDistance);
+  const std::size_t distance = static_cast<std::size_t>(command.suggestionDistance > 0 ? command.suggestionDistance
+                                                                                       : kDefaultSuggestionDistance);
   const std::string typedLower = lowered(typed);
 
   std::string block;

@@ -104,8 +104,7 @@ TEST(CompletionAnswer, ReportsFailuresBesideAnAnswerAndSucceeds) {
       {{"__complete", "-ж="}, ":0\n", "[Debug] [Error] Subcommand 'orvo' does not support flag 'ж'\n" + kDefault},
       {{"__complete", "list", "-ж", ""},
        ":0\n",
-       "[Debug] [Error] Error while parsing flags from args [-ж]: unknown shorthand flag: 'ж' in -ж\n" +
-           kDefault},
+       "[Debug] [Error] Error while parsing flags from args [-ж]: unknown shorthand flag: 'ж' in -ж\n" + kDefault},
   };
   ExpectAnswers(cases);
 }

@@ -68,8 +68,8 @@ TEST(Package, LibvirtHelperComesInAPackageOfItsOwn) {
   fs::path deb = MakePackage("DEB", dir.path / "out", "orvo-libvirt");
   ASSERT_FALSE(deb.empty());
   RunResult fields = Tool("/usr/bin/env", {"dpkg-deb", "-f", deb.string(), "Package", "Depends"});
-  EXPECT_TRUE(fields.out.starts_with("Package: orvo-libvirt\nDepends: orvo (= " +
-                                     CacheValue("CMAKE_PROJECT_VERSION") + ")"))
+  EXPECT_TRUE(
+      fields.out.starts_with("Package: orvo-libvirt\nDepends: orvo (= " + CacheValue("CMAKE_PROJECT_VERSION") + ")"))
       << fields.out;
   EXPECT_NE(fields.out.find("libvirt0"), std::string::npos) << fields.out;
 
