@@ -6,7 +6,8 @@ PRESET ?= default
 CTEST_PARALLEL_LEVEL ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 4)
 export CTEST_PARALLEL_LEVEL
 
-# The program alone needs only CMake and a C++20 compiler, so without Ninja
+# The program alone needs only CMake, a C++20 compiler and the JSON headers
+# (installed on Debian when missing), so without Ninja
 # the release build uses make; a build directory keeps the generator it was
 # first set up with, even once Ninja is installed.
 RELEASE_GENERATOR := $(or \
@@ -16,6 +17,7 @@ RELEASE_GENERATOR := $(or \
 .PHONY: run build test deps clean
 
 run:
+	./tools/install-deps.sh --program
 	cmake --preset release -G "$(RELEASE_GENERATOR)" >/dev/null
 	cmake --build --preset release --target orvo
 	./build/release/orvo list

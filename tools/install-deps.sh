@@ -2,12 +2,15 @@
 # What building and testing need and a fresh machine may lack. On Debian it
 # installs them from Debian's packages and does nothing when everything is
 # present. Elsewhere it installs nothing: it says exactly what to install and
-# exits 1 while something is missing.
+# exits 1 while something is missing. With --program: only what building the
+# program itself needs (`make run`), on Debian; elsewhere CMake says what is
+# missing.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev
   libicu-dev unicode-data
   tmux zsh fish bash-completion shellcheck hyperfine valgrind time groff-base
   pkg-config libvirt-dev libvirt-clients libxml2-dev
@@ -19,7 +22,7 @@ packages=(
 # valgrind does not run there, and the start-up benchmark does without it.
 # Bash 3.2 from the system is too old for bash-completion 2.
 brew_formulae=(
-  cmake ninja googletest google-benchmark icu4c
+  cmake ninja googletest google-benchmark icu4c nlohmann-json libvirt pkg-config
   tmux zsh fish bash bash-completion@2 hyperfine python3 groff
 )
 
@@ -93,7 +96,7 @@ check_other() {
   for tool in cmake ninja g++ clang++ python3 tmux zsh fish hyperfine groff; do
     command -v "$tool" >/dev/null || missing+=("$tool")
   done
-  for header in gtest/gtest.h gmock/gmock.h benchmark/benchmark.h unicode/uchar.h; do
+  for header in gtest/gtest.h gmock/gmock.h benchmark/benchmark.h unicode/uchar.h nlohmann/json.hpp; do
     [[ -f "/usr/include/$header" || -f "/usr/local/include/$header" ]] || missing+=("<$header>")
   done
   [[ -f /usr/share/bash-completion/bash_completion ]] || missing+=(bash-completion)
@@ -103,13 +106,19 @@ check_other() {
     echo "install-deps: no apt here, so nothing is installed. Missing: ${missing[*]}"
     echo "Install your system's packages for: CMake 3.25 or later, Ninja, g++ 12 or later, clang 14 or later"
     echo "with its sanitizer runtimes, Python 3, GoogleTest and GoogleMock, Google Benchmark, ICU (headers),"
+    echo "nlohmann's JSON headers, libvirt's and libxml2's development files with pkg-config,"
     echo "tmux, zsh, fish, bash-completion, hyperfine, valgrind, GNU time and groff; and $ucd_hint."
     echo "Debian calls them: ${packages[*]}"
   } >&2
   return 1
 }
 
-if [[ $(uname -s) == Darwin ]]; then
+if [[ "${1:-}" == "--program" ]]; then
+  packages=(cmake make g++ nlohmann-json3-dev)
+  if command -v apt-get >/dev/null && command -v dpkg-query >/dev/null && [[ $(uname -s) != Darwin ]]; then
+    install_debian
+  fi
+elif [[ $(uname -s) == Darwin ]]; then
   check_macos
 elif command -v apt-get >/dev/null && command -v dpkg-query >/dev/null; then
   install_debian
