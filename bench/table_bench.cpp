@@ -47,8 +47,8 @@ namespace {
 using namespace orvo::ui;
 
 std::string cellText(int row, int column) {
-  static const char* const words[] = {"Running", "Velmora VM", "datastore", "18", "8",
-                                      "a somewhat longer cell", "x", "Creating"};
+  static const char* const words[] = {"Running", "Velmora VM", "datastore", "18", "8", "a somewhat longer cell",
+                                      "x",       "Creating"};
   std::string text = words[(row * 7 + column * 3) % 8];
   if (row % 3 == 0) text.append(" ").append(std::to_string(row));
   return text;
@@ -99,8 +99,8 @@ void BM_TableText(benchmark::State& state) {
     const size_t before = heap::live.load();
     heap::peak = before;
     const std::string text = table.Text();
-    state.counters["peak/text"] = static_cast<double>(heap::peak.load() - before) /
-                                  static_cast<double>(std::max<size_t>(text.size(), 1));
+    state.counters["peak/text"] =
+        static_cast<double>(heap::peak.load() - before) / static_cast<double>(std::max<size_t>(text.size(), 1));
     state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
   }
   for (auto _ : state) {
@@ -110,8 +110,8 @@ void BM_TableText(benchmark::State& state) {
   }
   state.SetComplexityN(rows);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * state.iterations(),
-                                                benchmark::Counter::kIsRate);
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 // The floor: the same text written by a plain loop from what a layout
@@ -179,8 +179,7 @@ void BM_TableFloor(benchmark::State& state) {
       size_t start = 0;
       while (true) {
         const size_t end = wrapped.find('\n', start);
-        const std::string line =
-            wrapped.substr(start, end == std::string::npos ? end : end - start);
+        const std::string line = wrapped.substr(start, end == std::string::npos ? end : end - start);
         p.lineStart.push_back(static_cast<unsigned>(p.pieces.size()));
         p.lineBytes.push_back(static_cast<unsigned>(line.size()));
         p.lineWidth.push_back(TextWidth(line));
@@ -203,38 +202,26 @@ void BM_TableFloor(benchmark::State& state) {
     std::string text = writeFloor(p);
     benchmark::DoNotOptimize(text.data());
   }
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * state.iterations(),
-                                                benchmark::Counter::kIsRate);
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void tableArgs(benchmark::internal::Benchmark* b, int columns, int width, int shared) {
   for (int rows : {10, 1000, 100000}) b->Args({rows, columns, width, shared});
 }
 
-#define TABLE_BENCH(name, columns, width, shared)                                       \
-  BENCHMARK(BM_TableText)                                                               \
-      ->Name(name)                                                                      \
+#define TABLE_BENCH(name, columns, width, shared)                                              \
+  BENCHMARK(BM_TableText)                                                                      \
+      ->Name(name)                                                                             \
       ->Apply([](benchmark::internal::Benchmark* b) { tableArgs(b, columns, width, shared); }) \
-      ->Unit(benchmark::kMicrosecond)                                                   \
+      ->Unit(benchmark::kMicrosecond)                                                          \
       ->Complexity(benchmark::oN)
 
 // The floor beside the builder's tables, at the sizes of the goals.
-BENCHMARK(BM_TableFloor)
-    ->Name("Floor/5col/natural")
-    ->Args({100000, 5, 0})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TableFloor)
-    ->Name("Floor/5col/fit80")
-    ->Args({100000, 5, 80})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TableFloor)
-    ->Name("Floor/5col/fit40")
-    ->Args({100000, 5, 40})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TableFloor)
-    ->Name("Floor/12col/fit40")
-    ->Args({100000, 12, 40})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFloor)->Name("Floor/5col/natural")->Args({100000, 5, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFloor)->Name("Floor/5col/fit80")->Args({100000, 5, 80})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFloor)->Name("Floor/5col/fit40")->Args({100000, 5, 40})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFloor)->Name("Floor/12col/fit40")->Args({100000, 12, 40})->Unit(benchmark::kMicrosecond);
 
 TABLE_BENCH("Table/5col/natural/builder", 5, 0, 0);
 TABLE_BENCH("Table/5col/fit80/builder", 5, 80, 0);

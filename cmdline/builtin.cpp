@@ -27,9 +27,7 @@ std::string withProgram(std::string_view text, std::string_view program) {
   static constexpr std::string_view kMarker = "%[1]s";
   // Sized once: these texts are built on every run.
   std::size_t markers = 0;
-  for (std::size_t at = 0; (at = text.find(kMarker, at)) != std::string_view::npos;
-       at += kMarker.size())
-    ++markers;
+  for (std::size_t at = 0; (at = text.find(kMarker, at)) != std::string_view::npos; at += kMarker.size()) ++markers;
   std::string out;
   out.reserve(text.size() + markers * program.size());
   for (std::size_t at; (at = text.find(kMarker)) != std::string_view::npos;) {
@@ -194,24 +192,21 @@ Command* AttachCompletionCommand(Command& root) {
     if (child == root.completionCommand) return child;  // kept by an earlier run
     if (Name(*child) == "completion" || HasAlias(*child, "completion")) return nullptr;
   }
-  Command& completion =
-      root.completionCommand != nullptr ? *root.completionCommand : createCompletionCommand(root);
+  Command& completion = root.completionCommand != nullptr ? *root.completionCommand : createCompletionCommand(root);
   AddChild(root, completion);
   return &completion;
 }
 
 bool HasOwnChildren(const Command& root) {
   return std::any_of(root.children.begin(), root.children.end(), [&](const Command* child) {
-    return child != root.helpCommand && child != root.completeCommand &&
-           child != root.completionCommand;
+    return child != root.helpCommand && child != root.completeCommand && child != root.completionCommand;
   });
 }
 
 bool CallsCompletionCommand(const Command& root, const Resolution& found) {
   if (found.error || found.command == nullptr || root.completionCommand == nullptr) return false;
   if (found.command == root.completionCommand) return true;
-  return found.command == root.completeCommand && found.args.size() > 1 &&
-         found.args[0] == "completion";
+  return found.command == root.completeCommand && found.args.size() > 1 && found.args[0] == "completion";
 }
 
 }  // namespace orvo::cmdline

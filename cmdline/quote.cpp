@@ -90,8 +90,8 @@ bool canBackquote(std::string_view text) {
 bool IsPrintable(char32_t cp) {
   if (cp == ' ') return true;
   const CodePointRange* end = kPrintableRanges + kPrintableRangeCount;
-  const CodePointRange* it = std::upper_bound(
-      kPrintableRanges, end, cp, [](char32_t c, const CodePointRange& range) { return c < range.first; });
+  const CodePointRange* it = std::upper_bound(kPrintableRanges, end, cp,
+                                              [](char32_t c, const CodePointRange& range) { return c < range.first; });
   return it != kPrintableRanges && cp <= (it - 1)->last;
 }
 

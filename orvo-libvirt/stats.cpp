@@ -82,8 +82,8 @@ Stats ReadStats(const virDomainStatsRecord& record) {
 // asked for per domain. A driver that does not know the flag is asked again
 // without it.
 std::map<RawUUID, Stats> BulkStats(virConnectPtr conn) {
-  const unsigned groups = VIR_DOMAIN_STATS_STATE | VIR_DOMAIN_STATS_VCPU | VIR_DOMAIN_STATS_BALLOON |
-                          VIR_DOMAIN_STATS_BLOCK;
+  const unsigned groups =
+      VIR_DOMAIN_STATS_STATE | VIR_DOMAIN_STATS_VCPU | VIR_DOMAIN_STATS_BALLOON | VIR_DOMAIN_STATS_BLOCK;
   StatsList list;
   int n = virConnectGetAllDomainStats(conn, groups, &list.records, VIR_CONNECT_GET_ALL_DOMAINS_STATS_NOWAIT);
   if (n < 0 && LastCode() == VIR_ERR_INVALID_ARG) {

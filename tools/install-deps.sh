@@ -14,6 +14,7 @@ packages=(
   libicu-dev unicode-data
   tmux zsh fish bash-completion shellcheck hyperfine valgrind time groff-base
   pkg-config libvirt-dev libvirt-clients libxml2-dev
+  clang-format-14
 )
 
 # macOS: the Homebrew formulae for the same. The compiler, make, the

@@ -122,20 +122,11 @@ TextStyle TextStyle::SetMaxHeight(int lines) const {
 TextStyle TextStyle::SetPaddingList(std::span<const int> v) const {
   PaddingValues p;
   switch (v.size()) {
-    case 1:
-      p = {v[0], v[0], v[0], v[0]};
-      break;
-    case 2:
-      p = {v[0], v[1], v[0], v[1]};
-      break;
-    case 3:
-      p = {v[0], v[1], v[2], v[1]};
-      break;
-    case 4:
-      p = {v[0], v[1], v[2], v[3]};
-      break;
-    default:
-      return *this;
+    case 1: p = {v[0], v[0], v[0], v[0]}; break;
+    case 2: p = {v[0], v[1], v[0], v[1]}; break;
+    case 3: p = {v[0], v[1], v[2], v[1]}; break;
+    case 4: p = {v[0], v[1], v[2], v[3]}; break;
+    default: return *this;
   }
   TextStyle s = *this;
   s.padding_ = {clampSize(p.top), clampSize(p.right), clampSize(p.bottom), clampSize(p.left)};
@@ -240,8 +231,8 @@ std::string TextStyle::RenderTexts(std::span<const std::string_view> texts) cons
 
   const std::shared_ptr<StyleRenderer>& renderer = renderer_ ? renderer_ : DefaultStyleRenderer();
   const ColorMode mode = renderer->CurrentMode();
-  if (width_ == 0 && height_ == 0 && maxWidth_ == 0 && maxHeight_ == 0 && padding_.top == 0 &&
-      padding_.bottom == 0 && joined.find_first_of("\t\r\n") == std::string::npos) {
+  if (width_ == 0 && height_ == 0 && maxWidth_ == 0 && maxHeight_ == 0 && padding_.top == 0 && padding_.bottom == 0 &&
+      joined.find_first_of("\t\r\n") == std::string::npos) {
     return renderOneLine(joined, mode);
   }
 

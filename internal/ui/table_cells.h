@@ -33,8 +33,7 @@ inline bool DrawsAsPlainCell(const CellMeasure& m, const LineRuns& runs, int wid
 // The first line of such a cell, exactly `width` cells: what RenderText makes
 // of it with the style's width and max width set to `width` (every further
 // line of the block is `width` spaces).
-inline void AppendPlainCell(std::string& out, const LineRuns& runs, std::string_view text,
-                            int textWidth, int width) {
+inline void AppendPlainCell(std::string& out, const LineRuns& runs, std::string_view text, int textWidth, int width) {
   out.append(static_cast<size_t>(runs.leftPadding), ' ');
   out.append(runs.open);
   out.append(text);

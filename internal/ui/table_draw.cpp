@@ -21,8 +21,8 @@ namespace {
 // One horizontal line of the frame: an end glyph on each side whose border is
 // on, `fill` across every column, `junction` between columns when columns are
 // separated.
-void appendRule(std::string& out, const TextTable& t, std::string_view leftEnd,
-                std::string_view fill, std::string_view junction, std::string_view rightEnd) {
+void appendRule(std::string& out, const TextTable& t, std::string_view leftEnd, std::string_view fill,
+                std::string_view junction, std::string_view rightEnd) {
   if (t.leftBorder) out.append(leftEnd);
   for (size_t c = 0; c < t.columnWidths.size(); ++c) {
     if (c > 0 && t.columnSeparators) out.append(junction);
@@ -52,8 +52,7 @@ void appendRule(std::string& out, const TextTable& t, std::string_view leftEnd,
 bool standsAlone(std::string_view glyph) {
   if (glyph.size() == 1) return glyph[0] >= 0x20 && glyph[0] <= 0x7e;
   return glyph.size() == 3 && glyph[0] == '\xe2' && (glyph[1] == '\x94' || glyph[1] == '\x95') &&
-         static_cast<unsigned char>(glyph[2]) >= 0x80 &&
-         static_cast<unsigned char>(glyph[2]) <= 0xbf;
+         static_cast<unsigned char>(glyph[2]) >= 0x80 && static_cast<unsigned char>(glyph[2]) <= 0xbf;
 }
 
 // Renders a cell `width` cells wide and, for a data cell, `height` lines
@@ -203,14 +202,13 @@ class Drawing {
   std::string rowBuffer_;
 };
 
-void Drawing::appendRuleLine(std::string_view leftEnd, std::string_view fill,
-                             std::string_view junction, std::string_view rightEnd) {
+void Drawing::appendRuleLine(std::string_view leftEnd, std::string_view fill, std::string_view junction,
+                             std::string_view rightEnd) {
   const size_t start = out_.size();
   appendRule(out_, t_, leftEnd, fill, junction, rightEnd);
   // Only the glyphs that are drawn count.
   if ((t_.leftBorder && !standsAlone(leftEnd)) || !standsAlone(fill) ||
-      (t_.columnSeparators && !standsAlone(junction)) ||
-      (t_.rightBorder && !standsAlone(rightEnd))) {
+      (t_.columnSeparators && !standsAlone(junction)) || (t_.rightBorder && !standsAlone(rightEnd))) {
     widths_.Add(TextWidth(std::string_view(out_).substr(start)));
     return;
   }
@@ -339,8 +337,7 @@ void Drawing::appendDataRow(size_t r) {
   }
   // A row of rendered blocks alone may come out lower than its height once
   // their final line feeds are gone; joining them decides its lines.
-  if (general == columns && !t_.leftBorder && !t_.rightBorder &&
-      !(t_.columnSeparators && columns > 1)) {
+  if (general == columns && !t_.leftBorder && !t_.rightBorder && !(t_.columnSeparators && columns > 1)) {
     appendGeneralRow(r, height);
     return;
   }
@@ -359,9 +356,7 @@ void Drawing::appendDataRow(size_t r) {
     const RowCell& cell = rowCells_[c];
     width += cell.blockWidth >= 0 ? cell.blockWidth : t_.columnWidths[c];
   }
-  if (appendEvenRow(
-          r, lines,
-          static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())))) {
+  if (appendEvenRow(r, lines, static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())))) {
     return;
   }
   size_t bound = (glyphBytes + 1) * lines;
@@ -424,8 +419,7 @@ void Drawing::appendDataRow(size_t r) {
       const std::string_view text = cell.lineAt(at);
       // A wrapped line of ASCII is as wide as it is long; an unwrapped plain
       // line has its measure. The same bytes as AppendPlainCell.
-      const int textWidth =
-          cell.wrapped ? static_cast<int>(text.size()) : laid_.cells[r * columns + c].width;
+      const int textWidth = cell.wrapped ? static_cast<int>(text.size()) : laid_.cells[r * columns + c].width;
       spaces(static_cast<size_t>(runs.leftPadding));
       put(runs.open);
       put(text);
@@ -451,9 +445,7 @@ bool Drawing::appendEvenRow(size_t r, size_t lines, int width) {
     if (cell.blockWidth >= 0) return false;
     const LineRuns& runs = laid_.dataStyle ? *dataRuns_ : *rowRuns_[c];
     if (!runs.open.empty() || !runs.close.empty()) return false;
-    if (!cell.wrapped &&
-        cell.only.size() != static_cast<size_t>(laid_.cells[r * columns + c].width))
-      return false;
+    if (!cell.wrapped && cell.only.size() != static_cast<size_t>(laid_.cells[r * columns + c].width)) return false;
   }
   const std::string_view left = t_.glyphs.left;
   const std::string_view right = t_.glyphs.right;
@@ -479,11 +471,9 @@ bool Drawing::appendEvenRow(size_t r, size_t lines, int width) {
     char* const line = base + at * lineBytes;
     if (t_.leftBorder) std::memcpy(line, left.data(), left.size());
     if (t_.columnSeparators) {
-      for (size_t c = 1; c < columns; ++c)
-        std::memcpy(line + offsets[c] - left.size(), left.data(), left.size());
+      for (size_t c = 1; c < columns; ++c) std::memcpy(line + offsets[c] - left.size(), left.data(), left.size());
     }
-    if (t_.rightBorder)
-      std::memcpy(line + lineBytes - 1 - right.size(), right.data(), right.size());
+    if (t_.rightBorder) std::memcpy(line + lineBytes - 1 - right.size(), right.data(), right.size());
     line[lineBytes - 1] = '\n';
     widths_.Add(width);
   }
@@ -558,9 +548,8 @@ void Drawing::appendGeneralRow(size_t r, int height) {
   if (t_.rightBorder) blocks_.push_back(glyphColumn(t_.glyphs.right, height));
   // Blocks of one line each join as they stand: every block is exactly as
   // wide as its only line, so joining would add nothing.
-  const bool oneLine = std::none_of(blocks_.begin(), blocks_.end(), [](const std::string& b) {
-    return b.find('\n') != std::string::npos;
-  });
+  const bool oneLine = std::none_of(blocks_.begin(), blocks_.end(),
+                                    [](const std::string& b) { return b.find('\n') != std::string::npos; });
   const size_t start = out_.size();
   if (oneLine) {
     for (const std::string& block : blocks_) out_.append(block);
@@ -577,11 +566,9 @@ size_t Drawing::estimateBytes() const {
   const size_t columns = static_cast<size_t>(t_.store.columnCount);
   size_t allColumns = 0;
   for (int w : t_.columnWidths) allColumns += static_cast<size_t>(std::max(w, 0));
-  const size_t glyphs =
-      3 * (t_.glyphs.left.size() + t_.glyphs.right.size()) + 4 * t_.glyphs.top.size();
+  const size_t glyphs = 3 * (t_.glyphs.left.size() + t_.glyphs.right.size()) + 4 * t_.glyphs.top.size();
   size_t lineBytes = glyphs + 1;
-  for (size_t c = 0; c < columns; ++c)
-    lineBytes += static_cast<size_t>(std::max(t_.columnWidths[c], 0));
+  for (size_t c = 0; c < columns; ++c) lineBytes += static_cast<size_t>(std::max(t_.columnWidths[c], 0));
   if (t_.columnSeparators) lineBytes += columns * t_.glyphs.left.size();
   size_t bytes = 4 * (allColumns * t_.glyphs.top.size() + glyphs + 1);  // rules
   for (const std::string& header : t_.headers) bytes += header.size() + 16;
@@ -596,15 +583,13 @@ size_t Drawing::estimateBytes() const {
       const int w = t_.columnWidths[c];
       if (dataRuns_ && DrawsAsPlainCell(m[c], *dataRuns_, w)) {
         bytes += PlainCellBytes(*dataRuns_, textBytes, m[c].width, w) - static_cast<size_t>(w);
-      } else if (dataRuns_ && m[c].plain &&
-                 t_.store.Cell(r, c).find('\x1b') == std::string_view::npos) {
+      } else if (dataRuns_ && m[c].plain && t_.store.Cell(r, c).find('\x1b') == std::string_view::npos) {
         // Wrapped ASCII: each line its column wide, in the text run.
         bytes += height * (dataRuns_->open.size() + dataRuns_->close.size());
       } else {
         // Rendered in full: a guess, the text and on each of its lines the
         // sequences that a break closes and opens again, at most a few.
-        const size_t sequences =
-            textBytes - std::min<size_t>(textBytes, static_cast<size_t>(m[c].width));
+        const size_t sequences = textBytes - std::min<size_t>(textBytes, static_cast<size_t>(m[c].width));
         bytes += textBytes + std::min(height, textBytes + 1) * std::min<size_t>(sequences, 48);
       }
     }
@@ -657,8 +642,6 @@ std::string Drawing::Draw() {
 
 }  // namespace
 
-std::string DrawTable(const TextTable& t, const LaidOutCells& cells) {
-  return Drawing(t, cells).Draw();
-}
+std::string DrawTable(const TextTable& t, const LaidOutCells& cells) { return Drawing(t, cells).Draw(); }
 
 }  // namespace orvo::ui

@@ -35,8 +35,7 @@ void RowStore::Append(TableRow row) {
   rows.push_back(std::move(row));
 }
 
-TextTable::TextTable()
-    : cellStyle([](int, int) { return NewTextStyle(); }), glyphs(RoundedBorder()) {}
+TextTable::TextTable() : cellStyle([](int, int) { return NewTextStyle(); }), glyphs(RoundedBorder()) {}
 
 void TextTable::SetHeaders(std::vector<std::string> texts) { headers = std::move(texts); }
 void TextTable::AppendRow(TableRow row) { store.Append(std::move(row)); }
@@ -70,8 +69,7 @@ std::string TextTable::Text() {
   for (const std::string& header : headers) laid.headers.push_back(MeasureCell(header));
   laid.cells.resize(rowCount * dataColumns);
   for (size_t r = 0; r < rowCount; ++r) {
-    for (size_t c = 0; c < dataColumns; ++c)
-      laid.cells[r * dataColumns + c] = MeasureCell(store.Cell(r, c));
+    for (size_t c = 0; c < dataColumns; ++c) laid.cells[r * dataColumns + c] = MeasureCell(store.Cell(r, c));
   }
 
   // Measures. With headers the header row creates every column and the data
@@ -153,8 +151,7 @@ std::string TextTable::Text() {
       } else {
         lines = CellLineCount(text, content);
       }
-      const int extra =
-          verticalExtra.empty() ? uniformVerticalExtra : verticalExtra[r * dataColumns + c];
+      const int extra = verticalExtra.empty() ? uniformVerticalExtra : verticalExtra[r * dataColumns + c];
       height = std::max(height, lines + extra);
     }
     dataRowHeights[r] = static_cast<int>(std::min<long long>(height, std::numeric_limits<int>::max()));

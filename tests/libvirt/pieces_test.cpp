@@ -14,6 +14,7 @@ namespace {
 TEST(PoolByTargetPathTest, ClaimsOnlyPathsInsideTheDirectory) {
   const std::vector<Pool> pools = {
       {"vm", "/srv/vm"}, {"slash", "/srv/slash/"}, {"outer", "/data"}, {"inner", "/data/fast"}, {"none", ""}};
+  // clang-format off
   struct Case {
     const char* path;
     const char* want;  // nullptr: no pool
@@ -29,6 +30,7 @@ TEST(PoolByTargetPathTest, ClaimsOnlyPathsInsideTheDirectory) {
       {"relative/a.img", nullptr},
       {"", nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const std::optional<std::string> got = PoolByTargetPath(pools, c.path);
     if (c.want == nullptr) {
@@ -54,13 +56,13 @@ TEST(EscapeForTerminalTest, LeavesNothingATerminalActsOn) {
     const char* want;
   } cases[] = {
       {"test:///a b/c.xml", "test:///a b/c.xml"},
-      {"\x1b[31mred", "\\x1b[31mred"},                  // ESC
+      {"\x1b[31mred", "\\x1b[31mred"},  // ESC
       {std::string("a\0b\n\r\t\x7f", 7), "a\\x00b\\x0a\\x0d\\x09\\x7f"},
-      {"\u009b31m", "\\u009b31m"},                      // C1 CSI
+      {"\u009b31m", "\\u009b31m"},                          // C1 CSI
       {"x\u202ey\u2066\u200f", "x\\u202ey\\u2066\\u200f"},  // bidi controls
-      {"\xff\xc3", "\\xff\\xc3"},                        // invalid UTF-8
-      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},               // surrogate
-      {"Вывод 表 😀 \\", "Вывод 表 😀 \\"},             // printable text and backslash as is
+      {"\xff\xc3", "\\xff\\xc3"},                           // invalid UTF-8
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                  // surrogate
+      {"Вывод 表 😀 \\", "Вывод 表 😀 \\"},                   // printable text and backslash as is
   };
   for (const Case& c : cases) EXPECT_EQ(EscapeForTerminal(c.in), c.want);
 }

@@ -32,8 +32,8 @@ std::vector<std::string_view> splitLines(std::string_view text) {
   }
 }
 
-std::string rule(const TextTable& t, const std::string& l, const std::string& fill,
-                 const std::string& junction, const std::string& r) {
+std::string rule(const TextTable& t, const std::string& l, const std::string& fill, const std::string& junction,
+                 const std::string& r) {
   std::string out = t.leftBorder ? l : "";
   for (size_t c = 0; c < t.columnWidths.size(); ++c) {
     if (c > 0 && t.columnSeparators) out += junction;
@@ -109,12 +109,11 @@ std::string referenceDrawing(const TextTable& t) {
 std::vector<int> referenceHeights(const TextTable& t) {
   // A column's cells share the largest padding among them.
   std::vector<int> extra(t.columnWidths.size(), 0);
-  for (size_t c = 0; c < t.headers.size(); ++c)
-    extra[c] = t.CellStyleOf(-1, static_cast<int>(c)).HorizontalPadding();
+  for (size_t c = 0; c < t.headers.size(); ++c) extra[c] = t.CellStyleOf(-1, static_cast<int>(c)).HorizontalPadding();
   for (size_t r = 0; r < t.store.rows.size(); ++r) {
     for (int c = 0; c < t.store.columnCount; ++c) {
-      extra[static_cast<size_t>(c)] = std::max(
-          extra[static_cast<size_t>(c)], t.CellStyleOf(static_cast<int>(r), c).HorizontalPadding());
+      extra[static_cast<size_t>(c)] =
+          std::max(extra[static_cast<size_t>(c)], t.CellStyleOf(static_cast<int>(r), c).HorizontalPadding());
     }
   }
   std::vector<int> heights;
@@ -125,8 +124,7 @@ std::vector<int> referenceHeights(const TextTable& t) {
       const PaddingValues p = style.PaddingSides();
       height = std::max(height, style.HeightSetting());
       const int content = t.columnWidths[static_cast<size_t>(c)] - extra[static_cast<size_t>(c)];
-      height = std::max(height, CellLineCount(t.store.Cell(r, static_cast<size_t>(c)), content) +
-                                    p.top + p.bottom);
+      height = std::max(height, CellLineCount(t.store.Cell(r, static_cast<size_t>(c)), content) + p.top + p.bottom);
     }
     heights.push_back(height);
   }
@@ -158,9 +156,7 @@ const char* const kCells[] = {
     "\x1b]8;;x\x07link\x1b]8;;\x07",
 };
 
-std::string randomCell(std::mt19937& random) {
-  return kCells[random() % (sizeof kCells / sizeof kCells[0])];
-}
+std::string randomCell(std::mt19937& random) { return kCells[random() % (sizeof kCells / sizeof kCells[0])]; }
 
 TextStyle randomStyle(std::mt19937& random, ColorMode mode) {
   TextStyle s = NewTextStyle(NewStyleRendererWithMode(mode));
@@ -183,8 +179,7 @@ TextStyle randomStyle(std::mt19937& random, ColorMode mode) {
 
 TEST(TableFastPathTest, RandomTablesDrawAsTheirBlocks) {
   std::mt19937 random(1221);
-  const ColorMode modes[] = {ColorMode::TrueColor, ColorMode::Palette256, ColorMode::Basic16,
-                             ColorMode::Plain};
+  const ColorMode modes[] = {ColorMode::TrueColor, ColorMode::Palette256, ColorMode::Basic16, ColorMode::Plain};
   for (int round = 0; round < 3000; ++round) {
     const ColorMode mode = modes[round % 4];
     ScopedColorMode guard(mode);
@@ -193,8 +188,7 @@ TEST(TableFastPathTest, RandomTablesDrawAsTheirBlocks) {
     TableBuilder b = NewTableBuilder();
     if (random() % 6 != 0) {
       std::vector<std::string> header;
-      for (int c = 0; c < columns - static_cast<int>(random() % 2); ++c)
-        header.push_back(randomCell(random));
+      for (int c = 0; c < columns - static_cast<int>(random() % 2); ++c) header.push_back(randomCell(random));
       b.AddTableHeader(header);
     }
     for (int r = 0; r < rows; ++r) {
@@ -216,8 +210,7 @@ TEST(TableFastPathTest, RandomTablesDrawAsTheirBlocks) {
       scope = "per cell";
       if (random() % 3 == 0) {
         const TextStyle header = randomStyle(random, mode), data = randomStyle(random, mode);
-        t.SetCellStyle([header, data](int row, int) { return row < 0 ? header : data; },
-                       StyleScope::RowKind);
+        t.SetCellStyle([header, data](int row, int) { return row < 0 ? header : data; }, StyleScope::RowKind);
         scope = "per row kind";
       }
     }
@@ -231,8 +224,7 @@ TEST(TableFastPathTest, RandomTablesDrawAsTheirBlocks) {
     }
     const std::string text = t.Text();
     ASSERT_EQ(t.dataRowHeights, referenceHeights(t)) << "round " << round << ", " << scope;
-    ASSERT_EQ(text, referenceDrawing(t))
-        << "round " << round << ", " << scope << ", fit " << t.fitWidth;
+    ASSERT_EQ(text, referenceDrawing(t)) << "round " << round << ", " << scope << ", fit " << t.fitWidth;
   }
 }
 
@@ -246,8 +238,7 @@ TEST(TableFastPathTest, OneLineBlocksRenderAsInFull) {
     if (style.WidthSetting() > 0 || style.HeightSetting() > 0) continue;
     const std::string text = randomCell(random);
     if (text.find('\n') != std::string::npos) continue;
-    ASSERT_EQ(style.RenderText(text), style.SetMaxHeight(1000).RenderText(text))
-        << "round " << round;
+    ASSERT_EQ(style.RenderText(text), style.SetMaxHeight(1000).RenderText(text)) << "round " << round;
     ASSERT_EQ(style.RenderText(text, "b"), style.SetMaxHeight(1000).RenderText(text, "b"));
   }
 }
@@ -262,8 +253,7 @@ TEST(TableFastPathTest, LabelsAndBarsAsInFull) {
     ScopedColorMode guard(mode);
     for (const char* cell : kCells) {
       for (const char* color : colors) {
-        const std::string general =
-            NewTextStyle().SetForeground(color).SetMaxHeight(1000).RenderText(cell);
+        const std::string general = NewTextStyle().SetForeground(color).SetMaxHeight(1000).RenderText(cell);
         if (general.find('\n') == std::string::npos) {
           EXPECT_EQ(SetColor(color, cell), general) << color << " on " << cell;
         }
@@ -278,8 +268,7 @@ TEST(TableFastPathTest, LabelsAndBarsAsInFull) {
       std::vector<std::string> withEmpty = blocks;
       withEmpty.push_back("\n");
       const std::string general = JoinBlocks(AlignTop, std::span<const std::string>(withEmpty));
-      EXPECT_EQ(JoinBlocks(AlignTop, std::span<const std::string>(blocks)),
-                general.substr(0, general.find('\n')));
+      EXPECT_EQ(JoinBlocks(AlignTop, std::span<const std::string>(blocks)), general.substr(0, general.find('\n')));
     }
   }
 }

@@ -19,8 +19,7 @@ void expectSameWraps(const std::string& text, int limit) {
   std::string fast;
   WrapAsciiStyled(text, limit, fast);
   ASSERT_EQ(fast, WrapStyled(text, limit)) << '"' << text << "\" at " << limit;
-  ASSERT_EQ(CountAsciiWrapLines(text, limit), BlockHeight(WrapPlain(text, limit)))
-      << '"' << text << "\" at " << limit;
+  ASSERT_EQ(CountAsciiWrapLines(text, limit), BlockHeight(WrapPlain(text, limit))) << '"' << text << "\" at " << limit;
 }
 
 TEST(TableWrapTest, EveryShortTextOfLettersSpacesAndHyphens) {
@@ -31,8 +30,7 @@ TEST(TableWrapTest, EveryShortTextOfLettersSpacesAndHyphens) {
     for (size_t n = 0; n < count; ++n) {
       std::string text;
       for (size_t i = 0, k = n; i < length; ++i, k /= 3) text.push_back(alphabet[k % 3]);
-      for (int limit = -1; limit <= static_cast<int>(length) + 1; ++limit)
-        expectSameWraps(text, limit);
+      for (int limit = -1; limit <= static_cast<int>(length) + 1; ++limit) expectSameWraps(text, limit);
     }
   }
 }
