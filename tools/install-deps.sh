@@ -8,7 +8,19 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev unicode-data
   tmux zsh fish bash-completion hyperfine valgrind time groff-base
+  # A private libvirt daemon with QEMU machines, and ssh to it on 127.0.0.1
+  # (the remote end reaches a daemon's socket with nc). The -sysv variant keeps
+  # apt from bringing in systemd.
+  libvirt-dev libvirt-clients libvirt-daemon libvirt-daemon-system libvirt-daemon-system-sysv
+  qemu-system-x86 qemu-utils openssh-server openssh-client netcat-openbsd
 )
+
+# The tests' private libvirt daemons run as this user, so that they can touch
+# nothing of root's or of any other account's (without it they use nobody).
+if ! id orvo-test >/dev/null 2>&1 && [[ $(id -u) -eq 0 ]]; then
+  useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+    --user-group orvo-test || id orvo-test >/dev/null
+fi
 
 missing=()
 for p in "${packages[@]}"; do
