@@ -1,5 +1,6 @@
 #include "cmd/list.h"
 
+#include "internal/output/exit.h"
 #include "internal/service/vm.h"
 #include "internal/views/vm.h"
 
@@ -8,7 +9,11 @@ namespace {
 
 // Positional arguments are accepted and ignored: `list a b` is `list`.
 void listAction(cmdline::Command&, const std::vector<std::string>&) {
-  views::List(service::VMService().List());
+  const service::Machines machines = service::VMService().List();
+  views::ListMachines(machines);
+  // Some machines could not be listed: the screen is shown, and the run
+  // still fails, so that a script learns the list is incomplete.
+  if (!machines.errors.empty()) output::Exit(1);
 }
 
 }  // namespace

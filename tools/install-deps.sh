@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev
   libicu-dev unicode-data
   tmux zsh fish bash-completion hyperfine valgrind time groff-base
   # A private libvirt daemon with QEMU machines, and ssh to it on 127.0.0.1

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvo::entity {
 
@@ -35,5 +37,13 @@ struct VirtualMachineOutput {
 // The record as one JSON object, keys in field order; a field that holds its
 // zero value (empty text, 0, false) is left out.
 std::string ToJSON(const VirtualMachineOutput& vm);
+
+// Reads one record back from its JSON form: an object whose known keys hold
+// values of their field's type (texts, integers that fit the field, a
+// boolean); a missing key is the zero value, an unknown key is skipped
+// whatever it holds. Anything else (not JSON, not an object, a text that is
+// not UTF-8, a number with a fraction or beyond 64 bits, trailing bytes) gives
+// no record. A repeated key keeps its last value.
+std::optional<VirtualMachineOutput> FromJSON(std::string_view text);
 
 }  // namespace orvo::entity

@@ -1,18 +1,33 @@
 #include "internal/service/vm.h"
 
+#include <cstdlib>
+
+#include "internal/service/connect.h"
+#include "internal/service/connected.h"
+#include "internal/service/platform.h"
 #include "internal/service/uuid.h"
 
 namespace orvo::service {
+namespace {
 
-std::vector<entity::VirtualMachineOutput> VM::List() const {
+std::vector<entity::VirtualMachineOutput> sample() {
   using entity::VMStatus;
-  // Built-in sample data until a real backend exists. Each machine draws its
-  // own UUID: two machines sharing one identifier could not be told apart by
-  // anything that keys on it.
+  // Each machine draws its own UUID: two machines sharing one identifier
+  // could not be told apart by anything that keys on it.
   return {
       {NewUUIDv4(), VMStatus::Creating, "Velmora VM", false, 8, "datastore", 8},
       {NewUUIDv4(), VMStatus::Running, "Velmora VM2", true, 18, "datastore2", 8},
   };
+}
+
+}  // namespace
+
+Machines VM::List() const {
+  const char* connect = std::getenv(kConnectVariable);
+  std::vector<std::string> uris;
+  if (connect != nullptr) uris = ConnectURIs(connect);
+  if (uris.empty()) return Machines{sample(), {}, {}, {}, true};
+  return ListConnected(uris, ExecutablePath());
 }
 
 VM& VMService() {

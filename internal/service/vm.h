@@ -1,17 +1,16 @@
 #pragma once
 
-#include <vector>
-
-#include "internal/entity/vm.h"
+#include "internal/service/machines.h"
 
 namespace orvo::service {
 
 // The one place the program obtains virtual machines. It holds no state, so
 // every handle behaves the same and none needs releasing.
 struct VM {
-  // The machines, in a stable order. Every record carries an identifier of
-  // its own, fresh on every call.
-  std::vector<entity::VirtualMachineOutput> List() const;
+  // The machines, in a stable order. Without ORVO_CONNECT (or with a blank
+  // one): the built-in sample, every record with an identifier of its own,
+  // fresh on every call. With it: the machines behind its URIs.
+  Machines List() const;
 };
 
 VM& VMService();

@@ -17,17 +17,35 @@ std::string decimal(std::int64_t value) {
   return std::string(buffer, result.ptr);
 }
 
-}  // namespace
+// `hostOf` empty: the five columns; otherwise the host of each machine, an
+// index into `hosts`.
+void screen(const std::vector<entity::VirtualMachineOutput>& vms,
+            const std::vector<std::string>& hosts, const std::vector<std::size_t>& hostOf) {
+  const bool withHosts = !hosts.empty();
+  std::vector<std::string> hostCells;
+  // Each host is defused once, not once for each of its machines.
+  for (const std::string& host : hosts) hostCells.push_back(DisplayText(host));
 
-void List(const std::vector<entity::VirtualMachineOutput>& vms) {
   std::int64_t runCount = 0;
   ui::TableBuilder builder = ui::NewTableBuilder();
-  builder.AddTableHeader({"Status", "Name", "vCPU", "Memory", "Datastore"});
-  for (const entity::VirtualMachineOutput& vm : vms) {
+  if (withHosts) {
+    builder.AddTableHeader({"Status", "Name", "vCPU", "Memory", "Datastore", "Host"});
+  } else {
+    builder.AddTableHeader({"Status", "Name", "vCPU", "Memory", "Datastore"});
+  }
+  for (std::size_t i = 0; i < vms.size(); ++i) {
+    const entity::VirtualMachineOutput& vm = vms[i];
     // The status label is the program's own text, escape sequences and all;
     // names are data and are shown defused.
-    builder.AddRow({entity::String(vm.Status), DisplayText(vm.Name), decimal(vm.CPU),
-                    decimal(vm.Memory), DisplayText(vm.DatastoreName)});
+    if (withHosts) {
+      const std::size_t host = i < hostOf.size() ? hostOf[i] : hostCells.size();
+      builder.AddRow({entity::String(vm.Status), DisplayText(vm.Name), decimal(vm.CPU),
+                      decimal(vm.Memory), DisplayText(vm.DatastoreName),
+                      host < hostCells.size() ? hostCells[host] : std::string()});
+    } else {
+      builder.AddRow({entity::String(vm.Status), DisplayText(vm.Name), decimal(vm.CPU),
+                      decimal(vm.Memory), DisplayText(vm.DatastoreName)});
+    }
     if (vm.Status == entity::VMStatus::Running) ++runCount;
   }
 
@@ -38,10 +56,22 @@ void List(const std::vector<entity::VirtualMachineOutput>& vms) {
   const std::string table = builder.CreateTable().Text();
 
   // The screen goes out in one write: one system call instead of three.
-  std::string screen;
-  screen.reserve(bar.size() + table.size() + 3);
-  screen.append(bar).append("\n\n").append(table).append("\n");
-  output::Write(output::Stdout(), screen);
+  std::string text;
+  text.reserve(bar.size() + table.size() + 3);
+  text.append(bar).append("\n\n").append(table).append("\n");
+  output::Write(output::Stdout(), text);
+}
+
+}  // namespace
+
+void List(const std::vector<entity::VirtualMachineOutput>& vms) { screen(vms, {}, {}); }
+
+void ListMachines(const service::Machines& machines) {
+  if (machines.answered) screen(machines.vms, machines.hosts, machines.hostOf);
+  if (machines.errors.empty()) return;
+  std::string text;
+  for (const std::string& line : machines.errors) text.append(line).append("\n");
+  output::Write(output::Stderr(), text);
 }
 
 }  // namespace orvo::views

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "internal/entity/vm.h"
+#include "internal/service/machines.h"
 
 namespace orvo::views {
 
@@ -10,5 +11,11 @@ namespace orvo::views {
 // empty line, and a table with one row per machine, written to standard
 // output. Write errors are left to the sink.
 void List(const std::vector<entity::VirtualMachineOutput>& vms);
+
+// The screen for whatever the service answered: as List, with a "Host"
+// column after "Datastore" when the machines come from more than one host,
+// and no table at all when no host answered; then the error lines, if any,
+// on standard error.
+void ListMachines(const service::Machines& machines);
 
 }  // namespace orvo::views

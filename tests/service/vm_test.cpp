@@ -21,7 +21,7 @@ const std::regex& version4Pattern() {
 }
 
 TEST(VMServiceTest, ListReturnsTheSampleMachinesInOrder) {
-  std::vector<VirtualMachineOutput> vms = VMService().List();
+  std::vector<VirtualMachineOutput> vms = VMService().List().vms;
   ASSERT_EQ(vms.size(), 2u);
   VirtualMachineOutput first = vms[0];
   VirtualMachineOutput second = vms[1];
@@ -34,7 +34,7 @@ TEST(VMServiceTest, ListReturnsTheSampleMachinesInOrder) {
 TEST(VMServiceTest, EveryRecordOfEveryCallHasItsOwnVersion4Identifier) {
   std::set<std::string> seen;
   for (int call = 0; call < 50; ++call) {
-    for (const VirtualMachineOutput& vm : VMService().List()) {
+    for (const VirtualMachineOutput& vm : VMService().List().vms) {
       EXPECT_TRUE(std::regex_match(vm.UUID, version4Pattern())) << vm.UUID;
       EXPECT_TRUE(seen.insert(vm.UUID).second) << "repeated identifier " << vm.UUID;
     }
@@ -42,8 +42,8 @@ TEST(VMServiceTest, EveryRecordOfEveryCallHasItsOwnVersion4Identifier) {
 }
 
 TEST(VMServiceTest, TwoCallsDifferOnlyInTheirIdentifiers) {
-  std::vector<VirtualMachineOutput> a = VMService().List();
-  std::vector<VirtualMachineOutput> b = VMService().List();
+  std::vector<VirtualMachineOutput> a = VMService().List().vms;
+  std::vector<VirtualMachineOutput> b = VMService().List().vms;
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_NE(a[i].UUID, b[i].UUID);

@@ -40,7 +40,7 @@ class ListViewTest : public ::testing::Test {
 
 TEST_F(ListViewTest, SampleScreenPlain) {
   ui::ScopedColorMode plain(ui::ColorMode::Plain);
-  List(service::VMService().List());
+  List(service::VMService().List().vms);
   EXPECT_EQ(out_,
             " Virtual machines  Total: 2  Run: 1 \n"
             "\n"
@@ -71,7 +71,7 @@ TEST_F(ListViewTest, SampleScreenInColour) {
   for (const Case& c : cases) {
     out_.clear();
     ui::ScopedColorMode guard(c.mode);
-    List(service::VMService().List());
+    List(service::VMService().List().vms);
     EXPECT_EQ(out_, std::string(c.bar) +
                         "\n\n"
                         "\x1b[1;92mStatus\x1b[0m    \x1b[1;92mName\x1b[0m         \x1b[1;92mvCPU\x1b[0m  "

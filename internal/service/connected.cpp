@@ -1,0 +1,81 @@
+#include "internal/service/connected.h"
+
+#include <algorithm>
+
+#include "cmdline/quote.h"
+#include "internal/service/connect.h"
+#include "internal/service/helper_answer.h"
+#include "internal/service/helper_location.h"
+
+namespace orvo::service {
+namespace {
+
+std::string notInstalled(const std::string& executable) {
+  std::string line = "Error: ";
+  line += kConnectVariable;
+  line += " is set, but ";
+  line += kHelperName;
+  line += " is not installed";
+  const std::vector<std::string> candidates = HelperCandidates(executable);
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    line += (i == 0 ? " (looked for " : " and ") + cmdline::EscapeControls(candidates[i]);
+  if (!candidates.empty()) line += ")";
+  line += "; it is built with orvo where libvirt's development files are found: install them "
+          "(Debian: libvirt-dev, Homebrew: libvirt), then build and install orvo again";
+  return line;
+}
+
+bool byNameThenUUID(const entity::VirtualMachineOutput& a, const entity::VirtualMachineOutput& b) {
+  // std::string compares as unsigned bytes: byte order, not the locale's.
+  if (const int c = a.Name.compare(b.Name); c != 0) return c < 0;
+  return a.UUID < b.UUID;
+}
+
+}  // namespace
+
+Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable,
+                       const ChildLimits& limits) {
+  Machines machines;
+  const std::string helper = FindHelper(executable);
+  if (helper.empty()) {
+    machines.errors.push_back(notInstalled(executable));
+    machines.answered = false;
+    return machines;
+  }
+
+  std::vector<std::vector<std::string>> argvs;
+  argvs.reserve(uris.size());
+  // "--": a URI that begins with "-" is still a URI.
+  for (const std::string& uri : uris) argvs.push_back({helper, "--", uri});
+  std::vector<ChildResult> results = RunChildren(argvs, limits);
+
+  const bool showHosts = uris.size() > 1;
+  std::string localName;
+  machines.answered = false;
+  for (std::size_t i = 0; i < uris.size(); ++i) {
+    HostAnswer answer = ReadHelperAnswer(uris[i], results[i], helper, limits);
+    // Gone as soon as read: 100,000 records are held once, not twice.
+    results[i] = ChildResult{};
+    std::stable_sort(answer.vms.begin(), answer.vms.end(), byNameThenUUID);
+    machines.answered = machines.answered || answer.answered;
+    if (showHosts) {
+      std::string host = URIHost(uris[i]);
+      if (host.empty()) {
+        if (localName.empty()) localName = LocalHostName();
+        host = localName;
+      }
+      machines.hosts.push_back(std::move(host));
+      machines.hostOf.insert(machines.hostOf.end(), answer.vms.size(), i);
+    }
+    if (machines.vms.empty()) {
+      machines.vms = std::move(answer.vms);
+    } else {
+      machines.vms.insert(machines.vms.end(), std::make_move_iterator(answer.vms.begin()),
+                          std::make_move_iterator(answer.vms.end()));
+    }
+    for (std::string& line : answer.errors) machines.errors.push_back(std::move(line));
+  }
+  return machines;
+}
+
+}  // namespace orvo::service

@@ -1,0 +1,109 @@
+#include "internal/service/helper_answer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cmdline/quote.h"
+#include "internal/service/helper_location.h"
+
+namespace orvo::service {
+namespace {
+
+std::string duration(std::chrono::milliseconds wait) {
+  const long long ms = wait.count();
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+std::string bytes(std::size_t count) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  return count % kMiB == 0 ? std::to_string(count / kMiB) + " MiB" : std::to_string(count) + " bytes";
+}
+
+// The helper writes its lines escaped already; escaping them again changes
+// nothing in such a line and defuses anything else.
+void addHelperErrors(HostAnswer& answer, std::string_view uri, std::string_view err) {
+  while (!err.empty()) {
+    const std::size_t end = std::min(err.find('\n'), err.size());
+    const std::string_view line = err.substr(0, end);
+    err.remove_prefix(std::min(end + 1, err.size()));
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    // A line of someone else's (libvirt's own logging, a library's warning)
+    // still says which URI it came with.
+    answer.errors.push_back(line.starts_with("Error: ") ? cmdline::EscapeControls(line)
+                                                        : ErrorLine(uri, cmdline::EscapeControls(line)));
+  }
+}
+
+}  // namespace
+
+std::string ErrorLine(std::string_view uri, std::string_view reason) {
+  std::string line = "Error: ";
+  line += cmdline::EscapeControls(uri);
+  line += ": ";
+  line += reason;
+  return line;
+}
+
+HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result,
+                            std::string_view helper, const ChildLimits& limits) {
+  HostAnswer answer;
+  std::string_view out = result.out;
+  // A killed helper may have been cut off in the middle of a line.
+  const bool whole = result.end == ChildEnd::Exited;
+  answer.vms.reserve(static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) + 1);
+  std::size_t lineNumber = 0;
+  std::size_t badLines = 0;
+  std::size_t firstBad = 0;
+  while (!out.empty()) {
+    const std::size_t end = out.find('\n');
+    if (end == std::string_view::npos && !whole) break;
+    const std::string_view line = out.substr(0, end);
+    out.remove_prefix(end == std::string_view::npos ? out.size() : end + 1);
+    ++lineNumber;
+    if (std::optional<entity::VirtualMachineOutput> vm = entity::FromJSON(line)) {
+      answer.vms.push_back(std::move(*vm));
+    } else if (badLines++ == 0) {
+      firstBad = lineNumber;
+    }
+  }
+
+  addHelperErrors(answer, uri, result.err);
+  const bool saidWhy = !answer.errors.empty();
+  const std::string name(kHelperName);
+  switch (result.end) {
+    case ChildEnd::Exited:
+      if (result.code != 0 && !saidWhy)
+        answer.errors.push_back(ErrorLine(
+            uri, name + " failed with exit status " + std::to_string(result.code) +
+                     " and gave no reason"));
+      break;
+    case ChildEnd::Signalled: {
+      const char* what = ::strsignal(result.code);
+      answer.errors.push_back(ErrorLine(
+          uri, name + " was ended by signal " + std::to_string(result.code) +
+                   (what != nullptr ? std::string(" (") + what + ")" : std::string())));
+      break;
+    }
+    case ChildEnd::TimedOut:
+      answer.errors.push_back(ErrorLine(uri, "no answer within " + duration(limits.deadline)));
+      break;
+    case ChildEnd::TooMuchOutput:
+      answer.errors.push_back(
+          ErrorLine(uri, name + " wrote more than " + bytes(limits.maxOutput) + " and was stopped"));
+      break;
+    case ChildEnd::NotStarted:
+      answer.errors.push_back(ErrorLine(uri, "cannot start " + cmdline::EscapeControls(helper) +
+                                                 ": " + std::strerror(result.code)));
+      break;
+  }
+  if (badLines > 0)
+    answer.errors.push_back(ErrorLine(
+        uri, name + " wrote " + std::to_string(badLines) +
+                 (badLines == 1 ? " line that is not a machine record (line "
+                                : " lines that are not machine records (the first is line ") +
+                 std::to_string(firstBad) + ")"));
+  answer.answered = (result.end == ChildEnd::Exited && result.code == 0) || !answer.vms.empty();
+  return answer;
+}
+
+}  // namespace orvo::service

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/entity/vm.h"
+#include "internal/service/children.h"
+
+namespace orvo::service {
+
+// What one run of the helper for one URI comes to.
+struct HostAnswer {
+  std::vector<entity::VirtualMachineOutput> vms;  // in the helper's order
+  // Lines for standard error, each "Error: <URI>: ...", defused, without a
+  // line feed.
+  std::vector<std::string> errors;
+  // Whether the host answered at all: the helper succeeded, or at least
+  // some machines came back before it failed.
+  bool answered = false;
+};
+
+// Reads a finished helper: one record per line of its standard output, its
+// own error lines from standard error, and a line of orvo's own for every
+// way the run went wrong that the helper did not (or could not) report: a
+// deadline passed, a signal, a failure without a word, lines that are no
+// records. Nothing of the child's bytes reaches a line raw. `helper` and
+// `limits` (those it ran under) only serve to word those lines.
+HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result,
+                            std::string_view helper, const ChildLimits& limits);
+
+// "Error: " + the URI, escaped + ": " + `reason` as given.
+std::string ErrorLine(std::string_view uri, std::string_view reason);
+
+}  // namespace orvo::service

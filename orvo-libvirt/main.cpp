@@ -1,0 +1,61 @@
+// orvo-libvirt: the machines of one libvirt connection as JSON lines. orvo
+// runs one per URI, so that libvirt never loads into orvo itself.
+#include <libvirt/libvirt.h>
+#include <libvirt/virterror.h>
+#include <libxml/xmlerror.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "orvo-libvirt/host.h"
+#include "orvo-libvirt/output.h"
+#include "orvo-libvirt/usage.h"
+
+namespace {
+
+// libvirt prints every error to standard error by default; this program
+// reports each failure itself, once, in its own form.
+void ignoreError(void*, virErrorPtr) {}
+
+// libvirt parses node files and descriptions with libxml2, whose own
+// warnings ("I/O warning : failed to load external entity") would otherwise
+// reach standard error raw beside libvirt's error for the same failure.
+void ignoreXMLMessage(void*, const char*, ...) {}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace orvo::libvirt;
+  const Invocation invocation = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  switch (invocation.action) {
+    case Invocation::Action::Help:
+      return WriteAll(1, HelpText()) ? 0 : 1;
+    case Invocation::Action::UsageError:
+      WriteAll(2, "Error: " + invocation.problem + "\n" + kUsageLine);
+      return 1;
+    case Invocation::Action::List:
+      break;
+  }
+
+  // A reader that went away, or a tunnel that broke, must end in an error
+  // line and status 1 rather than a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  virSetErrorFunc(nullptr, ignoreError);
+  xmlSetGenericErrorFunc(nullptr, ignoreXMLMessage);
+  if (virInitialize() != 0) {
+    WriteAll(2, ErrorLine(invocation.uri, "libvirt could not be initialised"));
+    return 1;
+  }
+
+  Listing listing = ListHost(invocation.uri);
+  SortMachines(listing.machines);
+  std::string errors;
+  if (!WriteAll(1, JSONLines(listing.machines))) {
+    listing.errors.push_back(std::string("cannot write the list: ") + std::strerror(errno));
+  }
+  for (const std::string& reason : listing.errors) errors += ErrorLine(invocation.uri, reason);
+  WriteAll(2, errors);
+  return listing.errors.empty() ? 0 : 1;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/entity/vm.h"
+
+namespace orvo::libvirt {
+
+// A domain's state (the number of virDomainState) as the record's status:
+// running, blocked and shutting down count as running; paused and
+// pmsuspended as paused; no state and unknown numbers as 0.
+entity::VMStatus StatusFromState(int state);
+
+// Memory in KiB as whole GiB, rounded up so that a small machine never shows 0.
+std::int64_t GiBFromKiB(std::uint64_t kib);
+
+// A storage pool as far as matching disks to it goes.
+struct Pool {
+  std::string name;
+  std::string targetPath;  // may be empty
+};
+
+// Where the first disk of a domain lives, as its description gives it.
+struct DiskSource {
+  std::string path;    // file or block device
+  std::string pool;    // a disk of type 'volume' names its pool
+  std::string volume;
+  friend bool operator==(const DiskSource&, const DiskSource&) = default;
+};
+
+// The datastore named by the "[datastore1] dir/disk.vmdk" form, or nothing.
+std::optional<std::string> DatastoreFromBracketForm(std::string_view path);
+
+// The pool whose target directory holds `path` (the deepest, when pools
+// nest), or nothing.
+std::optional<std::string> PoolByTargetPath(const std::vector<Pool>& pools, std::string_view path);
+
+}  // namespace orvo::libvirt

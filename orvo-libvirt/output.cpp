@@ -1,0 +1,45 @@
+#include "orvo-libvirt/output.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+#include "orvo-libvirt/escape.h"
+
+namespace orvo::libvirt {
+
+void SortMachines(std::vector<entity::VirtualMachineOutput>& machines) {
+  std::sort(machines.begin(), machines.end(), [](const auto& a, const auto& b) {
+    if (a.Name != b.Name) return a.Name < b.Name;  // std::string compares as unsigned bytes
+    return a.UUID < b.UUID;
+  });
+}
+
+std::string JSONLines(const std::vector<entity::VirtualMachineOutput>& machines) {
+  std::string out;
+  out.reserve(machines.size() * 160);
+  for (const auto& vm : machines) {
+    out += entity::ToJSON(vm);
+    out += '\n';
+  }
+  return out;
+}
+
+std::string ErrorLine(std::string_view uri, std::string_view reason) {
+  return "Error: " + EscapeForTerminal(uri) + ": " + EscapeForTerminal(reason) + "\n";
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  constexpr size_t kPiece = 1 << 20;
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), std::min(text.size(), kPiece));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace orvo::libvirt

@@ -1,0 +1,107 @@
+#include "tests/support/libvirt_node.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace orvo::e2e::libvirt {
+namespace {
+
+std::string escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void appendDomain(std::string& out, const NodeDomain& d) {
+  out += "  <domain type='test'>\n    <name>" + escape(d.name) + "</name>\n";
+  if (!d.uuid.empty()) out += "    <uuid>" + escape(d.uuid) + "</uuid>\n";
+  out += "    <memory unit='KiB'>" + std::to_string(d.memoryKiB) + "</memory>\n";
+  if (d.currentMemoryKiB != 0) {
+    out += "    <currentMemory unit='KiB'>" + std::to_string(d.currentMemoryKiB) + "</currentMemory>\n";
+  }
+  out += "    <vcpu";
+  if (d.currentVcpus != 0) out += " current='" + std::to_string(d.currentVcpus) + "'";
+  out += ">" + std::to_string(d.vcpus) + "</vcpu>\n";
+  out += "    <os><type>hvm</type></os>\n    <devices>\n";
+  for (const NodeDisk& disk : d.disks) {
+    out += "      <disk type='file' device='" + escape(disk.device) + "'><source file='" +
+           escape(disk.source) + "'/><target dev='" + escape(disk.target) + "' bus='" +
+           (disk.device == "disk" ? "virtio" : "sata") + "'/></disk>\n";
+  }
+  out += "    </devices>\n";
+  if (d.runstate >= 0) out += "    <test:runstate>" + std::to_string(d.runstate) + "</test:runstate>\n";
+  if (d.transient) out += "    <test:transient/>\n";
+  out += "  </domain>\n";
+}
+
+void appendPool(std::string& out, const NodePool& p) {
+  out += "  <pool type='dir'>\n    <name>" + escape(p.name) + "</name>\n";
+  if (!p.uuid.empty()) out += "    <uuid>" + escape(p.uuid) + "</uuid>\n";
+  out +=
+      "    <capacity unit='GiB'>100</capacity><allocation unit='GiB'>1</allocation>"
+      "<available unit='GiB'>99</available>\n";
+  out += "    <target><path>" + escape(p.targetPath) + "</path></target>\n";
+  for (const NodeVolume& v : p.volumes) {
+    out += "    <volume type='file'><name>" + escape(v.name) + "</name><capacity unit='GiB'>1</capacity>";
+    out += "<target>";
+    if (!v.path.empty()) out += "<path>" + escape(v.path) + "</path>";
+    out += "<format type='qcow2'/></target></volume>\n";
+  }
+  out += "  </pool>\n";
+}
+
+}  // namespace
+
+std::string NodeXML(const Node& node) {
+  std::string out = "<node xmlns:test='http://libvirt.org/schemas/domain/test/1.0'>\n";
+  for (const NodePool& p : node.pools) appendPool(out, p);
+  for (const NodeDomain& d : node.domains) appendDomain(out, d);
+  out += "</node>\n";
+  return out;
+}
+
+NodeFile::NodeFile(const Node& node) : NodeFile(NodeXML(node)) {}
+
+NodeFile::NodeFile(const std::string& xml) {
+  std::string pattern = std::filesystem::temp_directory_path() / "orvo-node-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  dir_ = pattern;
+  path_ = dir_ + "/node.xml";
+  std::ofstream file(path_, std::ios::binary);
+  file << xml;
+  file.close();
+  if (!file) {
+    std::fprintf(stderr, "could not write %s\n", path_.c_str());
+    std::abort();
+  }
+}
+
+NodeFile::~NodeFile() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string TestUUID(std::uint64_t n) {
+  char text[40];
+  std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012llx",
+                static_cast<unsigned long long>(n & 0xFFFFFFFFFFFFull));
+  return text;
+}
+
+}  // namespace orvo::e2e::libvirt
