@@ -37,7 +37,10 @@ void appendDomain(std::string& out, const NodeDomain& d) {
   }
   out += "    <vcpu";
   if (d.currentVcpus != 0) out += " current='" + std::to_string(d.currentVcpus) + "'";
-  out += ">" + std::to_string(d.vcpus) + "</vcpu>\n";
+  // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "..." + to_string().
+  out += '>';
+  out += std::to_string(d.vcpus);
+  out += "</vcpu>\n";
   out += "    <os><type>hvm</type></os>\n    <devices>\n";
   for (const NodeDisk& disk : d.disks) {
     out += "      <disk type='file' device='" + escape(disk.device) + "'><source file='" +
