@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "internal/ui/color.h"
+#include "internal/ui/style_renderer.h"
 #include "internal/ui/render.h"
 #include "internal/ui/table_builder.h"
 

@@ -12,7 +12,8 @@
 
 #include "internal/ui/text_width.h"
 #include "tests/support/icu_width.h"
-#include "internal/ui/wrap.h"
+#include "internal/ui/wrap_plain.h"
+#include "internal/ui/wrap_styled.h"
 
 namespace {
 

@@ -44,6 +44,10 @@ add_custom_command(TARGET orvo POST_BUILD ${orvo_completion_commands}
   COMMENT "Writing the bash, zsh and fish completion scripts"
   VERBATIM)
 
+# Everything but the libvirt helper (its own component, see orvo-libvirt/)
+# belongs to the package "orvo".
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME orvo)
+
 install(TARGETS orvo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 # The places each shell searches on its own, so that installing the package is

@@ -1,15 +1,18 @@
 # orvo_package(NAME DEPS...): one static library per source directory, holding
 # every .cpp file in it. Kept as a glob so that a new file needs no list edit.
+# Its headers are C++20, so whoever includes them is built as C++20 too.
 function(orvo_package name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE orvo_options)
+    target_compile_features(${name} PUBLIC cxx_std_20)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARGN})
+    target_compile_features(${name} INTERFACE cxx_std_20)
   endif()
 endfunction()
 
@@ -23,7 +26,7 @@ function(orvo_tests)
     get_filename_component(stem "${src}" NAME_WE)
     set(target "${dir}_${stem}")
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main orvo_options)
     if(stem MATCHES "_icu_test$")
       target_link_libraries(${target} PRIVATE ICU::uc ICU::i18n)
     endif()

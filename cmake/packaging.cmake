@@ -23,6 +23,18 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" orvo_platform)
 set(CPACK_PACKAGE_FILE_NAME "orvo-${PROJECT_VERSION}-${orvo_platform}")
 
+# One Debian package per install component: "orvo" (the program, its
+# completion scripts and manual page, no libraries beyond the C library) and,
+# where it was built, "orvo-libvirt" (the libvirt helper, which needs libvirt).
+# The archive holds both in one tree.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_ORVO_PACKAGE_NAME "orvo")
+set(CPACK_DEBIAN_LIBVIRT_PACKAGE_NAME "orvo-libvirt")
+set(CPACK_COMPONENT_LIBVIRT_DESCRIPTION
+  "orvo-libvirt lists the virtual machines of one libvirt connection as JSON lines; orvo runs it for the connections named in ORVO_CONNECT.")
+set(CPACK_DEBIAN_LIBVIRT_PACKAGE_DEPENDS "orvo (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_ORVO_PACKAGE_SUGGESTS "bash-completion, orvo-libvirt")
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "admin")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
@@ -34,6 +46,6 @@ if(ORVO_DPKG_SHLIBDEPS)
 endif()
 # The completion scripts live where the shells look; none of the shells is
 # needed to run the program.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")  # for a build without components
 
 include(CPack)

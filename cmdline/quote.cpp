@@ -3,44 +3,18 @@
 #include <algorithm>
 
 #include "cmdline/printable_table.h"
+#include "internal/text/utf8.h"
 
 namespace orvo::cmdline {
 namespace {
 
+using text::CodePoint;
+
 constexpr char kHex[] = "0123456789abcdef";
 
-struct Decoded {
-  char32_t rune;
-  std::size_t width;  // 0: the first byte starts no valid sequence
-};
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-Decoded decode(std::string_view s) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char b0 = byte(0);
-  if (b0 < 0x80) return {b0, 1};
-  auto continuation = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-    return i < s.size() && byte(i) >= lo && byte(i) <= hi;
-  };
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    if (continuation(1)) return {char32_t(b0 & 0x1F) << 6 | (byte(1) & 0x3F), 2};
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80;
-    unsigned char hi = b0 == 0xED ? 0x9F : 0xBF;
-    if (continuation(1, lo, hi) && continuation(2)) {
-      return {char32_t(b0 & 0x0F) << 12 | char32_t(byte(1) & 0x3F) << 6 | (byte(2) & 0x3F), 3};
-    }
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80;
-    unsigned char hi = b0 == 0xF4 ? 0x8F : 0xBF;
-    if (continuation(1, lo, hi) && continuation(2) && continuation(3)) {
-      return {char32_t(b0 & 0x07) << 18 | char32_t(byte(1) & 0x3F) << 12 |
-                  char32_t(byte(2) & 0x3F) << 6 | (byte(3) & 0x3F),
-              4};
-    }
-  }
-  return {0, 0};
-}
+// A rune and its length in bytes; a byte that starts no valid UTF-8 sequence
+// is `invalid` and one byte long.
+CodePoint decode(std::string_view s) { return text::DecodeUtf8(s, 0); }
 
 void appendHex(std::string& out, char32_t value, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
@@ -81,19 +55,19 @@ std::string escape(std::string_view text, bool quoted) {
   out.reserve(text.size() + 2);
   if (quoted) out += '"';
   while (!text.empty()) {
-    Decoded d = decode(text);
-    if (d.width == 0) {
+    const CodePoint d = decode(text);
+    if (d.invalid) {
       appendByteEscape(out, static_cast<unsigned char>(text[0]));
       text.remove_prefix(1);
       continue;
     }
-    if (quoted && (d.rune == '"' || d.rune == '\\')) {
+    if (quoted && (d.value == '"' || d.value == '\\')) {
       out += '\\';
-      out += static_cast<char>(d.rune);
-    } else if (!appendNonPrintable(out, d.rune)) {
-      out.append(text.substr(0, d.width));
+      out += static_cast<char>(d.value);
+    } else if (!appendNonPrintable(out, d.value)) {
+      out.append(text.substr(0, d.length));
     }
-    text.remove_prefix(d.width);
+    text.remove_prefix(d.length);
   }
   if (quoted) out += '"';
   return out;
@@ -101,15 +75,15 @@ std::string escape(std::string_view text, bool quoted) {
 
 bool canBackquote(std::string_view text) {
   while (!text.empty()) {
-    Decoded d = decode(text);
-    if (d.width == 0) return false;
-    text.remove_prefix(d.width);
-    if (d.width > 1) {
+    const CodePoint d = decode(text);
+    if (d.invalid) return false;
+    text.remove_prefix(d.length);
+    if (d.length > 1) {
       // A byte-order mark is invisible between backquotes.
-      if (d.rune == 0xFEFF) return false;
+      if (d.value == 0xFEFF) return false;
       continue;
     }
-    if ((d.rune < ' ' && d.rune != '\t') || d.rune == '`' || d.rune == 0x7F) return false;
+    if ((d.value < ' ' && d.value != '\t') || d.value == '`' || d.value == 0x7F) return false;
   }
   return true;
 }

@@ -14,7 +14,7 @@
 #include "fuzz/fuzz_input.h"
 #include "internal/output/exit.h"
 #include "internal/output/sink.h"
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
 #include "tests/e2e/list_screens.h"
 
 namespace {

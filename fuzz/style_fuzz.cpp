@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
 #include "internal/ui/join.h"
 #include "internal/ui/style.h"
 #include "internal/ui/text_width.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
 #include "internal/ui/table_builder.h"
 #include "internal/ui/text_table.h"
 #include "internal/ui/text_width.h"

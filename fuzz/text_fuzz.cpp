@@ -8,7 +8,8 @@
 
 #include "fuzz/fuzz_input.h"
 #include "internal/ui/text_width.h"
-#include "internal/ui/wrap.h"
+#include "internal/ui/wrap_plain.h"
+#include "internal/ui/wrap_styled.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "fuzz/fuzz_input.h"
 #include "internal/entity/vm.h"
 #include "internal/output/sink.h"
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
 #include "internal/ui/text_width.h"
 #include "internal/views/vm.h"
 

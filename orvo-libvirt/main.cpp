@@ -4,6 +4,7 @@
 #include <libvirt/virterror.h>
 #include <libxml/xmlerror.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -51,11 +52,14 @@ int main(int argc, char** argv) {
 
   Listing listing = ListHost(invocation.uri);
   SortMachines(listing.machines);
-  std::string errors;
-  if (!WriteAll(1, JSONLines(listing.machines))) {
+  bool written = WriteAll(1, JSONLines(listing.machines));
+  // A reader that went away (`| head`) wanted no more: the status says the
+  // list is incomplete, without a message nobody asked for.
+  if (!written && errno != EPIPE) {
     listing.errors.push_back(std::string("cannot write the list: ") + std::strerror(errno));
   }
+  std::string errors;
   for (const std::string& reason : listing.errors) errors += ErrorLine(invocation.uri, reason);
   WriteAll(2, errors);
-  return listing.errors.empty() ? 0 : 1;
+  return written && listing.errors.empty() ? 0 : 1;
 }

@@ -10,8 +10,9 @@ namespace orvo::libvirt {
 
 void SortMachines(std::vector<entity::VirtualMachineOutput>& machines) {
   std::sort(machines.begin(), machines.end(), [](const auto& a, const auto& b) {
-    if (a.Name != b.Name) return a.Name < b.Name;  // std::string compares as unsigned bytes
-    return a.UUID < b.UUID;
+    // std::string compares as unsigned bytes.
+    const int byName = a.Name.compare(b.Name);
+    return byName != 0 ? byName < 0 : a.UUID < b.UUID;
   });
 }
 

@@ -182,7 +182,7 @@ def render(ucd):
     size, low, mid, mid_index, mids, leaves = build_stages(props)
     top_shift = low + mid
     comment = header_comment(ucd)
-    gcb_enum = "\n".join(f"  k{name.replace('_', '')}," for name in GCB_VALUES)
+    gcb_enum = "\n".join(f"  {name.replace('_', '')}," for name in GCB_VALUES)
     header = f"""{comment}
 #pragma once
 

@@ -109,6 +109,9 @@ class RecordReader {
 }  // namespace
 
 std::optional<VirtualMachineOutput> FromJSON(std::string_view text) {
+  // The parser takes a NUL byte for the end of its input and would accept
+  // whatever follows one; JSON text has none outside its escapes.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   RecordReader reader;
   // Strict: the object must be the whole text, trailing bytes included.
   if (!Json::sax_parse(text.data(), text.data() + text.size(), &reader,

@@ -1,26 +1,10 @@
 #include "internal/ui/color.h"
 
-#include <atomic>
-#include <charconv>
-#include <utility>
-
+#include "internal/text/decimal.h"
 #include "internal/ui/hsluv.h"
 
 namespace orvo::ui {
 namespace {
-
-constexpr int kNoOverride = -1;
-
-std::atomic<int>& overrideSlot() {
-  static std::atomic<int> slot{kNoOverride};
-  return slot;
-}
-
-void appendNumber(std::string& out, int n) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-  out.append(buffer, result.ptr);
-}
 
 // Reads "an optional sign and digits, nothing else". Values beyond the
 // palette are reported as out of range rather than parsed in full, so that a
@@ -50,43 +34,6 @@ Parse parseIndex(std::string_view text, int& value) {
 
 }  // namespace
 
-StyleRenderer::StyleRenderer(TerminalOutput out, Detector detector)
-    : output(out), detect(std::move(detector)) {}
-
-ColorMode StyleRenderer::CurrentMode() {
-  const int forced = overrideSlot().load(std::memory_order_acquire);
-  if (forced != kNoOverride) return static_cast<ColorMode>(forced);
-
-  std::call_once(modeDecided, [this] {
-    const ColorMode decided = detect ? detect(output) : output.DetectColorMode();
-    std::unique_lock guard(lock);
-    mode = decided;
-  });
-  std::shared_lock guard(lock);
-  return mode;
-}
-
-std::shared_ptr<StyleRenderer> NewStyleRenderer(int stream) {
-  return std::make_shared<StyleRenderer>(TerminalOutput{stream});
-}
-
-const std::shared_ptr<StyleRenderer>& DefaultStyleRenderer() {
-  static const std::shared_ptr<StyleRenderer> renderer = NewStyleRenderer(1);
-  return renderer;
-}
-
-std::shared_ptr<StyleRenderer> NewStyleRendererWithMode(ColorMode mode) {
-  return std::make_shared<StyleRenderer>(TerminalOutput{1},
-                                         [mode](const TerminalOutput&) { return mode; });
-}
-
-std::optional<ColorMode> SetColorModeOverride(std::optional<ColorMode> mode) {
-  const int next = mode ? static_cast<int>(*mode) : kNoOverride;
-  const int previous = overrideSlot().exchange(next, std::memory_order_acq_rel);
-  if (previous == kNoOverride) return std::nullopt;
-  return static_cast<ColorMode>(previous);
-}
-
 ResolvedColor ResolveColor(std::string_view text, ColorMode mode) {
   if (text.empty()) return {};
   int n = 0;
@@ -106,40 +53,18 @@ std::string ColorParameter(const ResolvedColor& color, bool background) {
       break;
     case ColorKind::Basic:
       if (color.index >= 0 && color.index < 8) {
-        appendNumber(out, (background ? 40 : 30) + color.index);
+        text::AppendDecimal(out, (background ? 40 : 30) + color.index);
       } else if (color.index >= 8 && color.index < 16) {
-        appendNumber(out, (background ? 100 : 90) + color.index - 8);
+        text::AppendDecimal(out, (background ? 100 : 90) + color.index - 8);
       }
       break;
     case ColorKind::Indexed:
       if (color.index >= 0 && color.index < 256) {
         out = background ? "48;5;" : "38;5;";
-        appendNumber(out, color.index);
+        text::AppendDecimal(out, color.index);
       }
       break;
   }
-  return out;
-}
-
-void AppendRun(std::string& out, ColorMode mode, std::span<const std::string> parameters,
-               std::string_view text) {
-  if (mode == ColorMode::Plain || parameters.empty()) {
-    out.append(text);
-    return;
-  }
-  out.append("\x1b[");
-  for (size_t i = 0; i < parameters.size(); ++i) {
-    if (i > 0) out.push_back(';');
-    out.append(parameters[i]);
-  }
-  out.push_back('m');
-  out.append(text);
-  out.append("\x1b[0m");
-}
-
-std::string WrapRun(ColorMode mode, std::span<const std::string> parameters, std::string_view text) {
-  std::string out;
-  AppendRun(out, mode, parameters, text);
   return out;
 }
 

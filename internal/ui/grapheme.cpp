@@ -9,34 +9,35 @@ namespace orvo::ui {
 namespace {
 
 using GB = GraphemeBreak;
+using text::CodePoint;
 
-constexpr std::uint8_t Gcb(GB gb) { return static_cast<std::uint8_t>(gb); }
+constexpr std::uint8_t gcb(GB gb) { return static_cast<std::uint8_t>(gb); }
 
-constexpr std::array<std::uint8_t, 128> BuildAscii() {
+constexpr std::array<std::uint8_t, 128> buildAscii() {
   std::array<std::uint8_t, 128> t{};
   for (int c = 0; c < 128; ++c) {
-    std::uint8_t p = (c < 0x20 || c == 0x7F) ? Gcb(GB::kControl) : Gcb(GB::kOther);
-    if (c == '\n') p = Gcb(GB::kLF);
-    if (c == '\r') p = Gcb(GB::kCR);
+    std::uint8_t p = (c < 0x20 || c == 0x7F) ? gcb(GB::Control) : gcb(GB::Other);
+    if (c == '\n') p = gcb(GB::LF);
+    if (c == '\r') p = gcb(GB::CR);
     if ((c >= 0x09 && c <= 0x0D) || c == ' ') p |= kWhiteSpace;
     t[c] = p;
   }
   return t;
 }
 
-constexpr std::array<std::uint8_t, 128> kAscii = BuildAscii();
+constexpr std::array<std::uint8_t, 128> kAscii = buildAscii();
 
 // Cells of a code point by its property byte alone; U+2E3A and U+2E3B, the
 // two- and three-em dashes, are the only code points that need more.
-constexpr int WidthOfProps(std::uint8_t props) {
+constexpr int widthOfProps(std::uint8_t props) {
   switch (BreakOf(props)) {
-    case GB::kCR:
-    case GB::kLF:
-    case GB::kControl:
-    case GB::kExtend:
-    case GB::kZWJ:
+    case GB::CR:
+    case GB::LF:
+    case GB::Control:
+    case GB::Extend:
+    case GB::ZWJ:
       return 0;
-    case GB::kRegionalIndicator:
+    case GB::RegionalIndicator:
       return 2;
     default:
       break;
@@ -45,60 +46,28 @@ constexpr int WidthOfProps(std::uint8_t props) {
   return (props & kEastAsianWide) ? 2 : 1;
 }
 
-constexpr std::array<std::uint8_t, 256> BuildWidths() {
+constexpr std::array<std::uint8_t, 256> buildWidths() {
   std::array<std::uint8_t, 256> t{};
-  for (int p = 0; p < 256; ++p) t[p] = static_cast<std::uint8_t>(WidthOfProps(static_cast<std::uint8_t>(p)));
+  for (int p = 0; p < 256; ++p) t[p] = static_cast<std::uint8_t>(widthOfProps(static_cast<std::uint8_t>(p)));
   return t;
 }
 
-constexpr std::array<std::uint8_t, 256> kWidthOfProps = BuildWidths();
+constexpr std::array<std::uint8_t, 256> kWidthOfProps = buildWidths();
 
-inline int WidthOf(char32_t cp, std::uint8_t props) {
+inline int widthOf(char32_t cp, std::uint8_t props) {
   if (cp - 0x2E3A < 2) [[unlikely]] return cp == 0x2E3A ? 3 : 4;
   return kWidthOfProps[props];
 }
 
-inline std::uint8_t Props(char32_t cp) {
+inline std::uint8_t propsOf(char32_t cp) {
   return cp < 0x80 ? kAscii[cp] : CodePointProperties(cp);
-}
-
-inline bool Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-inline CodePoint Decode(const unsigned char* p, std::size_t avail) {
-  unsigned b0 = p[0];
-  if (b0 < 0x80) return {b0, 1, false};
-  constexpr CodePoint kBad{0xFFFD, 1, true};
-  if (b0 < 0xC2 || b0 > 0xF4) return kBad;
-  if (b0 < 0xE0) {
-    if (avail < 2 || !Continuation(p[1])) return kBad;
-    return {((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu), 2, false};
-  }
-  // The second byte's range rules out overlong forms, surrogates and values
-  // above U+10FFFF.
-  unsigned lo = 0x80, hi = 0xBF;
-  if (b0 == 0xE0) lo = 0xA0;
-  if (b0 == 0xED) hi = 0x9F;
-  if (b0 == 0xF0) lo = 0x90;
-  if (b0 == 0xF4) hi = 0x8F;
-  if (avail < 2 || p[1] < lo || p[1] > hi) return kBad;
-  if (b0 < 0xF0) {
-    if (avail < 3 || !Continuation(p[2])) return kBad;
-    return {((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu), 3, false};
-  }
-  if (avail < 4 || !Continuation(p[2]) || !Continuation(p[3])) return kBad;
-  return {((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu), 4,
-          false};
 }
 
 }  // namespace
 
-CodePoint DecodeUtf8(std::string_view text, std::size_t pos) {
-  return Decode(reinterpret_cast<const unsigned char*>(text.data()) + pos, text.size() - pos);
-}
+std::uint8_t PropertiesOf(char32_t cp) { return propsOf(cp); }
 
-std::uint8_t PropertiesOf(char32_t cp) { return Props(cp); }
-
-int CodePointWidth(char32_t cp) { return WidthOf(cp, Props(cp)); }
+int CodePointWidth(char32_t cp) { return widthOf(cp, propsOf(cp)); }
 
 namespace {
 
@@ -111,46 +80,46 @@ struct After {
 // The cluster whose first code point, already read, starts at `pos`. Forced
 // inline and written field by field into `out`: a returned struct was copied
 // through the stack and stalled on the reload.
-[[gnu::always_inline]] inline void ScanCluster(const unsigned char* data, std::size_t size, std::size_t pos,
+[[gnu::always_inline]] inline void scanCluster(const unsigned char* data, std::size_t size, std::size_t pos,
                                                CodePoint first, std::uint8_t firstProps, Cluster& out,
                                                After& after) {
-  long long width = WidthOf(first.value, firstProps);  // a cluster of joiners can be any length
+  long long width = widthOf(first.value, firstProps);  // a cluster of joiners can be any length
   std::size_t i = pos + first.length;
 
   GB prev = BreakOf(firstProps);
   const bool firstPict = firstProps & kExtendedPictographic;
   // The rest of a flag or a Hangul syllable block adds no cells; an emoji's
   // width is only changed by a presentation selector.
-  const bool restSilent = prev == GB::kRegionalIndicator || prev == GB::kL;
+  const bool restSilent = prev == GB::RegionalIndicator || prev == GB::L;
   // GB11 state: the cluster so far ends in Extended_Pictographic Extend*, and
   // whether the previous code point is a ZWJ right after such a run.
   bool pictRun = firstPict;
   bool zwjAfterPict = false;
-  int regionalRun = prev == GB::kRegionalIndicator ? 1 : 0;
+  int regionalRun = prev == GB::RegionalIndicator ? 1 : 0;
 
   while (i < size) {
-    CodePoint cp = Decode(data + i, size - i);
-    std::uint8_t props = Props(cp.value);
+    CodePoint cp = text::DecodeUtf8(data + i, size - i);
+    std::uint8_t props = propsOf(cp.value);
     GB next = BreakOf(props);
     bool join;
-    if (prev == GB::kCR) {
-      join = next == GB::kLF;
-    } else if (prev == GB::kLF || prev == GB::kControl || next == GB::kCR || next == GB::kLF ||
-               next == GB::kControl) {
+    if (prev == GB::CR) {
+      join = next == GB::LF;
+    } else if (prev == GB::LF || prev == GB::Control || next == GB::CR || next == GB::LF ||
+               next == GB::Control) {
       join = false;
-    } else if (prev == GB::kL) {
-      join = next == GB::kL || next == GB::kV || next == GB::kLV || next == GB::kLVT ||
-             next == GB::kExtend || next == GB::kZWJ || next == GB::kSpacingMark;
-    } else if ((prev == GB::kLV || prev == GB::kV) && (next == GB::kV || next == GB::kT)) {
+    } else if (prev == GB::L) {
+      join = next == GB::L || next == GB::V || next == GB::LV || next == GB::LVT ||
+             next == GB::Extend || next == GB::ZWJ || next == GB::SpacingMark;
+    } else if ((prev == GB::LV || prev == GB::V) && (next == GB::V || next == GB::T)) {
       join = true;
-    } else if ((prev == GB::kLVT || prev == GB::kT) && next == GB::kT) {
+    } else if ((prev == GB::LVT || prev == GB::T) && next == GB::T) {
       join = true;
-    } else if (next == GB::kExtend || next == GB::kZWJ || next == GB::kSpacingMark ||
-               prev == GB::kPrepend) {
+    } else if (next == GB::Extend || next == GB::ZWJ || next == GB::SpacingMark ||
+               prev == GB::Prepend) {
       join = true;
-    } else if (prev == GB::kZWJ && zwjAfterPict && (props & kExtendedPictographic)) {
+    } else if (prev == GB::ZWJ && zwjAfterPict && (props & kExtendedPictographic)) {
       join = true;
-    } else if (prev == GB::kRegionalIndicator && next == GB::kRegionalIndicator) {
+    } else if (prev == GB::RegionalIndicator && next == GB::RegionalIndicator) {
       join = (regionalRun & 1) != 0;
     } else {
       join = false;
@@ -161,19 +130,19 @@ struct After {
       break;
     }
 
-    zwjAfterPict = next == GB::kZWJ && pictRun;
+    zwjAfterPict = next == GB::ZWJ && pictRun;
     if (props & kExtendedPictographic) {
       pictRun = true;
-    } else if (next != GB::kExtend) {
+    } else if (next != GB::Extend) {
       pictRun = false;
     }
-    regionalRun = next == GB::kRegionalIndicator ? regionalRun + 1 : 0;
+    regionalRun = next == GB::RegionalIndicator ? regionalRun + 1 : 0;
 
     if (firstPict) {
       if (cp.value == 0xFE0E) width = 1;
       if (cp.value == 0xFE0F) width = 2;
     } else if (!restSilent) {
-      width += WidthOf(cp.value, props);
+      width += widthOf(cp.value, props);
     }
     prev = next;
     i += cp.length;
@@ -188,49 +157,49 @@ struct After {
 
 Cluster NextCluster(std::string_view text, std::size_t pos) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  CodePoint first = Decode(data + pos, text.size() - pos);
+  CodePoint first = text::DecodeUtf8(data + pos, text.size() - pos);
   Cluster c;
   After after;
-  ScanCluster(data, text.size(), pos, first, Props(first.value), c, after);
+  scanCluster(data, text.size(), pos, first, propsOf(first.value), c, after);
   return c;
 }
 
 namespace {
-inline bool StartsCharacter(unsigned char b) { return b >= 0xC2 && b <= 0xF4; }
+inline bool startsCharacter(unsigned char b) { return b >= 0xC2 && b <= 0xF4; }
 }  // namespace
 
 ClusterRun MeasureClusters(std::string_view text, std::size_t pos) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   ClusterRun run;
-  CodePoint cp = Decode(data + pos, size - pos);
-  std::uint8_t props = Props(cp.value);
+  CodePoint cp = text::DecodeUtf8(data + pos, size - pos);
+  std::uint8_t props = propsOf(cp.value);
   while (true) {
     const std::size_t next = pos + cp.length;
     const GB gb = BreakOf(props);
     if (next == size) {
-      run.width += WidthOf(cp.value, props);
+      run.width += widthOf(cp.value, props);
       run.end = next;
       return run;
     }
     if (data[next] < 0x80) {
       // Only a prepended mark can join an ASCII character to its cluster.
-      if (gb != GB::kPrepend) {
-        run.width += WidthOf(cp.value, props);
+      if (gb != GB::Prepend) {
+        run.width += widthOf(cp.value, props);
         run.end = next;
         return run;
       }
     } else {
-      CodePoint after = Decode(data + next, size - next);
-      std::uint8_t afterProps = Props(after.value);
+      CodePoint after = text::DecodeUtf8(data + next, size - next);
+      std::uint8_t afterProps = propsOf(after.value);
       GB afterGb = BreakOf(afterProps);
       // Breaks that no rule can undo: before a control, or before a plain
       // character when this one neither prepends nor joins with ZWJ.
-      bool ends = afterGb == GB::kControl ||
-                  (afterGb == GB::kOther && gb != GB::kPrepend && gb != GB::kZWJ);
+      bool ends = afterGb == GB::Control ||
+                  (afterGb == GB::Other && gb != GB::Prepend && gb != GB::ZWJ);
       if (ends) {
-        run.width += WidthOf(cp.value, props);
-        if (!StartsCharacter(data[next])) {
+        run.width += widthOf(cp.value, props);
+        if (!startsCharacter(data[next])) {
           run.end = next;
           return run;
         }
@@ -242,10 +211,10 @@ ClusterRun MeasureClusters(std::string_view text, std::size_t pos) {
     }
     Cluster c;
     After after;
-    ScanCluster(data, size, pos, cp, props, c, after);
+    scanCluster(data, size, pos, cp, props, c, after);
     run.width += c.width;
     pos = c.end;
-    if (pos == size || !StartsCharacter(data[pos])) {
+    if (pos == size || !startsCharacter(data[pos])) {
       run.end = pos;
       return run;
     }

@@ -4,19 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "internal/text/utf8.h"
+
 namespace orvo::ui {
-
-// One code point read from UTF-8. A byte that does not begin a valid, shortest
-// encoding of a scalar value reads as U+FFFD and is one byte long, so the
-// reader always moves on and never skips a byte that could start a character.
-struct CodePoint {
-  char32_t value = 0;
-  std::uint8_t length = 0;
-  bool invalid = false;
-};
-
-// `pos` must be below text.size().
-CodePoint DecodeUtf8(std::string_view text, std::size_t pos);
 
 // The property byte (see unicode_tables.h) of a code point, reading ASCII from
 // a small table of its own: most text around a cluster is ASCII, and the
@@ -31,7 +21,7 @@ int CodePointWidth(char32_t cp);
 struct Cluster {
   std::size_t end = 0;      // offset just past the cluster
   int width = 0;            // terminal cells
-  CodePoint first;          // its first code point
+  text::CodePoint first;    // its first code point
   std::uint8_t firstProps = 0;
 };
 

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "internal/text/lines.h"
 #include "internal/ui/text_width.h"
 
 namespace orvo::ui {
+
+using text::SplitLines;
 namespace {
 
 struct Block {
@@ -36,13 +39,7 @@ std::string JoinBlocks(Alignment alignment, std::span<const std::string_view> te
   size_t height = 0;
   for (size_t b = 0; b < texts.size(); ++b) {
     Block& block = blocks[b];
-    std::string_view text = texts[b];
-    while (true) {
-      const size_t end = text.find('\n');
-      block.lines.push_back(text.substr(0, end));
-      if (end == std::string_view::npos) break;
-      text.remove_prefix(end + 1);
-    }
+    block.lines = SplitLines(texts[b]);
     for (std::string_view line : block.lines) {
       block.widths.push_back(TextWidth(line));
       block.width = std::max(block.width, block.widths.back());

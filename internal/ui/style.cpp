@@ -4,10 +4,15 @@
 #include <utility>
 #include <vector>
 
+#include "internal/text/lines.h"
+#include "internal/ui/color.h"
 #include "internal/ui/text_width.h"
-#include "internal/ui/wrap.h"
+#include "internal/ui/wrap_run.h"
+#include "internal/ui/wrap_styled.h"
 
 namespace orvo::ui {
+
+using text::SplitLines;
 namespace {
 
 int clampSize(int n) { return std::clamp(n, 0, kMaxStyleSize); }
@@ -46,20 +51,6 @@ std::string normalise(std::string_view text) {
     }
   }
   return out;
-}
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (true) {
-    const size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      return lines;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
 }
 
 }  // namespace
@@ -195,7 +186,7 @@ std::string TextStyle::RenderTexts(std::span<const std::string_view> texts) cons
   if (width_ > 0 && wrapLimit >= 1) text = WrapStyled(text, wrapLimit);
 
   std::vector<std::string> lines;
-  for (std::string_view line : splitLines(text)) {
+  for (std::string_view line : SplitLines(text)) {
     std::string out;
     if (padding_.left > 0) AppendRun(out, mode, spaceParams, std::string(padding_.left, ' '));
     AppendRun(out, mode, textParams, line);

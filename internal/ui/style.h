@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "internal/ui/color.h"
+#include "internal/ui/style_renderer.h"
 
 namespace orvo::ui {
 

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
+#include "internal/ui/style_renderer.h"
 #include "internal/ui/render.h"
 #include "internal/ui/terminal_size.h"
 

@@ -4,10 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/text/lines.h"
 #include "internal/ui/join.h"
 #include "internal/ui/text_width.h"
 
 namespace orvo::ui {
+
+using text::ForEachLine;
+using text::SplitLines;
 namespace {
 
 // One horizontal line of the frame: an end glyph on each side whose border is
@@ -36,14 +40,7 @@ std::string renderCell(TextStyle style, int width, int height, std::string_view 
   std::string block = style.RenderText(text);
   if (!wide && !tall) return block;
 
-  std::vector<std::string_view> lines;
-  std::string_view rest = block;
-  while (true) {
-    const size_t end = rest.find('\n');
-    lines.push_back(rest.substr(0, end));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
+  std::vector<std::string_view> lines = SplitLines(block);
   if (tall) lines.resize(static_cast<size_t>(height));
   int target = width;
   for (std::string_view line : lines) target = std::max(target, TextWidth(line));
@@ -113,14 +110,11 @@ std::string finish(std::string_view drawn, int fitWidth) {
   std::vector<std::string_view> lines;
   std::vector<int> widths;
   int widest = 0;
-  while (true) {
-    const size_t end = drawn.find('\n');
-    lines.push_back(drawn.substr(0, end));
-    widths.push_back(TextWidth(lines.back()));
+  ForEachLine(drawn, [&](std::string_view line) {
+    lines.push_back(line);
+    widths.push_back(TextWidth(line));
     widest = std::max(widest, widths.back());
-    if (end == std::string_view::npos) break;
-    drawn.remove_prefix(end + 1);
-  }
+  });
   const bool cut = fitWidth > 0 && widest > fitWidth;
   std::string out;
   out.reserve(cut ? bytes : bytes + lines.size() * static_cast<size_t>(widest));

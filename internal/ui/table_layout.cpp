@@ -6,7 +6,7 @@
 #include <string>
 
 #include "internal/ui/text_width.h"
-#include "internal/ui/wrap.h"
+#include "internal/ui/wrap_plain.h"
 
 namespace orvo::ui {
 namespace {

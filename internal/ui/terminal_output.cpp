@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "internal/ui/color.h"
+#include "internal/ui/terminal_output.h"
 
 namespace orvo::ui {
 namespace {

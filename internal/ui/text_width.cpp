@@ -1,26 +1,34 @@
 #include "internal/ui/text_width.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "internal/ui/escape_recogniser.h"
+#include "internal/text/escape_recogniser.h"
+#include "internal/text/lines.h"
 #include "internal/ui/grapheme.h"
 
 namespace orvo::ui {
 
+using text::ByteClass;
+using text::EscState;
+using text::EscStep;
+using text::StepEscape;
+using text::ForEachLine;
+
 namespace {
 // Widths are summed wider than int so that no text, however long, overflows.
-int Clamp(long long width) { return width > INT_MAX ? INT_MAX : static_cast<int>(width); }
+int clampToInt(long long width) { return width > INT_MAX ? INT_MAX : static_cast<int>(width); }
 }  // namespace
 
 int TextWidth(std::string_view text) {
   const char* const begin = text.data();
   const std::size_t n = text.size();
   long long width = 0;
-  EscState state = EscState::kGround;
+  EscState state = EscState::Ground;
   std::size_t i = 0;
   while (i < n) {
-    if (state == EscState::kGround) {
+    if (state == EscState::Ground) {
       // Runs of printable ASCII are the common case: eight bytes a step.
       while (n - i >= 8) {
         unsigned long long word;
@@ -33,60 +41,53 @@ int TextWidth(std::string_view text) {
     }
     auto b = static_cast<unsigned char>(begin[i]);
     EscStep step = StepEscape(state, b);
-    if (step.next == EscState::kUtf8) {
+    if (step.next == EscState::Utf8) {
       ClusterRun run = MeasureClusters(text, i);
       width += run.width;
       i = run.end;
-      state = EscState::kGround;
+      state = EscState::Ground;
       continue;
     }
-    width += step.cls == ByteClass::kPrinted;
+    width += step.cls == ByteClass::Printed;
     state = step.next;
     ++i;
   }
-  return Clamp(width);
+  return clampToInt(width);
 }
 
 namespace detail {
 
 int TextWidthGeneral(std::string_view text) {
   long long width = 0;
-  EscState state = EscState::kGround;
+  EscState state = EscState::Ground;
   for (std::size_t i = 0; i < text.size();) {
     EscStep step = StepEscape(state, static_cast<unsigned char>(text[i]));
-    if (step.next == EscState::kUtf8) {
+    if (step.next == EscState::Utf8) {
       Cluster c = NextCluster(text, i);
       width += c.width;
       i = c.end;
-      state = EscState::kGround;
+      state = EscState::Ground;
       continue;
     }
-    width += step.cls == ByteClass::kPrinted;
+    width += step.cls == ByteClass::Printed;
     state = step.next;
     ++i;
   }
-  return Clamp(width);
+  return clampToInt(width);
 }
 
 }  // namespace detail
 
 int BlockWidth(std::string_view text) {
   int widest = 0;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t lf = text.find('\n', start);
-    std::size_t len = lf == std::string_view::npos ? std::string_view::npos : lf - start;
-    int w = TextWidth(text.substr(start, len));
-    if (w > widest) widest = w;
-    if (lf == std::string_view::npos) return widest;
-    start = lf + 1;
-  }
+  ForEachLine(text, [&](std::string_view line) { widest = std::max(widest, TextWidth(line)); });
+  return widest;
 }
 
 int BlockHeight(std::string_view text) {
   long long lines = 1;
   for (char ch : text) lines += ch == '\n';
-  return Clamp(lines);
+  return clampToInt(lines);
 }
 
 }  // namespace orvo::ui

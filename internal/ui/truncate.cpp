@@ -1,22 +1,27 @@
-#include "internal/ui/escape_recogniser.h"
+#include "internal/text/escape_recogniser.h"
+#include "internal/text/utf8.h"
 #include "internal/ui/grapheme.h"
 #include "internal/ui/text_width.h"
 
 namespace orvo::ui {
+
+using text::EscState;
+using text::EscStep;
+using text::StepEscape;
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-inline bool Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+inline bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Where `out` ends in the lead byte (and continuation bytes) of a UTF-8
 // sequence that `next` would carry on validly, the offset of that lead byte;
 // otherwise kNone.
-std::size_t UnfinishedLead(const std::string& out, unsigned char next) {
-  if (!Continuation(next)) return kNone;
+std::size_t unfinishedLead(const std::string& out, unsigned char next) {
+  if (!isContinuation(next)) return kNone;
   const std::size_t n = out.size();
   std::size_t back = 1;
-  while (back <= 3 && back <= n && Continuation(static_cast<unsigned char>(out[n - back]))) ++back;
+  while (back <= 3 && back <= n && isContinuation(static_cast<unsigned char>(out[n - back]))) ++back;
   if (back > 3 || back > n) return kNone;
   const std::size_t lead = n - back;
   const auto b0 = static_cast<unsigned char>(out[lead]);
@@ -29,7 +34,7 @@ std::size_t UnfinishedLead(const std::string& out, unsigned char next) {
   for (std::size_t k = 0; k < back; ++k) probe[k] = out[lead + k];
   probe[back] = static_cast<char>(next);
   for (std::size_t k = back + 1; k < need; ++k) probe[k] = static_cast<char>(0x80);
-  return DecodeUtf8(std::string_view(probe, need), 0).invalid ? kNone : lead;
+  return text::DecodeUtf8(std::string_view(probe, need), 0).invalid ? kNone : lead;
 }
 
 // Appends `piece` where text was left out. A byte kept before the gap that
@@ -37,9 +42,9 @@ std::size_t UnfinishedLead(const std::string& out, unsigned char next) {
 // one cell: bytes from after the gap, say C1 controls, or the tail, could
 // otherwise finish its sequence into a different, possibly wide, character.
 // Written as U+FFFD itself, it reads the same and can no longer be finished.
-void AppendAfterGap(std::string& out, std::string_view piece) {
+void appendAfterGap(std::string& out, std::string_view piece) {
   if (piece.empty()) return;
-  std::size_t lead = UnfinishedLead(out, static_cast<unsigned char>(piece[0]));
+  std::size_t lead = unfinishedLead(out, static_cast<unsigned char>(piece[0]));
   if (lead != kNone) out.replace(lead, 1, "\xEF\xBF\xBD");
   out += piece;
 }
@@ -55,13 +60,13 @@ std::string TruncateToWidth(std::string_view text, int width, std::string_view t
   int cells = 0;
   bool cut = false;
   bool gap = false;  // something was left out since the last byte written
-  EscState state = EscState::kGround;
+  EscState state = EscState::Ground;
   std::size_t i = 0;
   while (i < text.size()) {
     auto b = static_cast<unsigned char>(text[i]);
-    if (state == EscState::kGround && b >= 0x20 && b <= 0x7E) {
+    if (state == EscState::Ground && b >= 0x20 && b <= 0x7E) {
       if (!cut && cells >= room) {
-        AppendAfterGap(out, tail);
+        appendAfterGap(out, tail);
         cut = true;
       }
       if (!cut) {
@@ -74,10 +79,10 @@ std::string TruncateToWidth(std::string_view text, int width, std::string_view t
       continue;
     }
     EscStep step = StepEscape(state, b);
-    if (step.next == EscState::kUtf8) {
+    if (step.next == EscState::Utf8) {
       Cluster c = NextCluster(text, i);
       if (!cut && cells + c.width > room) {
-        AppendAfterGap(out, tail);
+        appendAfterGap(out, tail);
         cut = true;
       }
       if (!cut) {
@@ -87,11 +92,11 @@ std::string TruncateToWidth(std::string_view text, int width, std::string_view t
         gap = true;
       }
       i = c.end;
-      state = EscState::kGround;
+      state = EscState::Ground;
       continue;
     }
     if (gap) {
-      AppendAfterGap(out, std::string_view(text.data() + i, 1));
+      appendAfterGap(out, std::string_view(text.data() + i, 1));
       gap = false;
     } else {
       out += static_cast<char>(b);

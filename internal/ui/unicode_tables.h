@@ -13,20 +13,20 @@ namespace orvo::ui {
 
 // Grapheme_Cluster_Break values, in the low four bits of a property byte.
 enum class GraphemeBreak : std::uint8_t {
-  kOther,
-  kCR,
-  kLF,
-  kControl,
-  kExtend,
-  kZWJ,
-  kRegionalIndicator,
-  kPrepend,
-  kSpacingMark,
-  kL,
-  kV,
-  kT,
-  kLV,
-  kLVT,
+  Other,
+  CR,
+  LF,
+  Control,
+  Extend,
+  ZWJ,
+  RegionalIndicator,
+  Prepend,
+  SpacingMark,
+  L,
+  V,
+  T,
+  LV,
+  LVT,
 };
 
 // The other bits of a property byte.

@@ -1,20 +1,30 @@
 #include "internal/views/vm.h"
 
-#include <charconv>
 #include <string>
 
 #include "internal/output/sink.h"
+#include "internal/text/decimal.h"
 #include "internal/views/display_text.h"
 #include "internal/ui/render.h"
 #include "internal/ui/table_builder.h"
+#include "internal/ui/text_width.h"
 
 namespace orvo::views {
 namespace {
 
-std::string decimal(std::int64_t value) {
-  char buffer[24];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+// The widest a name, datastore or host is shown; a longer one is cut and
+// ends in "…". At the natural width every row is padded to its column's
+// widest cell, so a single 1 MB name among 100,000 machines would otherwise
+// come to 100 GB of output.
+constexpr int kMaxDataWidth = 256;
+
+// Machine data as a cell: defused, and cut when it is too wide.
+std::string dataCell(std::string_view data) {
+  std::string shown = DisplayText(data);
+  // A text never takes more cells than it has bytes: short ones need no
+  // measuring.
+  if (shown.size() <= static_cast<std::size_t>(kMaxDataWidth)) return shown;
+  return ui::TruncateToWidth(shown, kMaxDataWidth, "…");
 }
 
 // `hostOf` empty: the five columns; otherwise the host of each machine, an
@@ -24,7 +34,7 @@ void screen(const std::vector<entity::VirtualMachineOutput>& vms,
   const bool withHosts = !hosts.empty();
   std::vector<std::string> hostCells;
   // Each host is defused once, not once for each of its machines.
-  for (const std::string& host : hosts) hostCells.push_back(DisplayText(host));
+  for (const std::string& host : hosts) hostCells.push_back(dataCell(host));
 
   std::int64_t runCount = 0;
   ui::TableBuilder builder = ui::NewTableBuilder();
@@ -39,27 +49,27 @@ void screen(const std::vector<entity::VirtualMachineOutput>& vms,
     // names are data and are shown defused.
     if (withHosts) {
       const std::size_t host = i < hostOf.size() ? hostOf[i] : hostCells.size();
-      builder.AddRow({entity::String(vm.Status), DisplayText(vm.Name), decimal(vm.CPU),
-                      decimal(vm.Memory), DisplayText(vm.DatastoreName),
+      builder.AddRow({entity::String(vm.Status), dataCell(vm.Name), text::Decimal(vm.CPU),
+                      text::Decimal(vm.Memory), dataCell(vm.DatastoreName),
                       host < hostCells.size() ? hostCells[host] : std::string()});
     } else {
-      builder.AddRow({entity::String(vm.Status), DisplayText(vm.Name), decimal(vm.CPU),
-                      decimal(vm.Memory), DisplayText(vm.DatastoreName)});
+      builder.AddRow({entity::String(vm.Status), dataCell(vm.Name), text::Decimal(vm.CPU),
+                      text::Decimal(vm.Memory), dataCell(vm.DatastoreName)});
     }
     if (vm.Status == entity::VMStatus::Running) ++runCount;
   }
 
   const std::string bar =
       ui::StringBar(ui::Header("Virtual machines"),
-                    ui::Info("Total: " + decimal(static_cast<std::int64_t>(vms.size()))),
-                    ui::Info("Run: " + decimal(runCount)));
+                    ui::Info("Total: " + text::Decimal(static_cast<std::int64_t>(vms.size()))),
+                    ui::Info("Run: " + text::Decimal(runCount)));
   const std::string table = builder.CreateTable().Text();
 
   // The screen goes out in one write: one system call instead of three.
-  std::string text;
-  text.reserve(bar.size() + table.size() + 3);
-  text.append(bar).append("\n\n").append(table).append("\n");
-  output::Write(output::Stdout(), text);
+  std::string out;
+  out.reserve(bar.size() + table.size() + 3);
+  out.append(bar).append("\n\n").append(table).append("\n");
+  output::Write(output::Stdout(), out);
 }
 
 }  // namespace
@@ -69,9 +79,9 @@ void List(const std::vector<entity::VirtualMachineOutput>& vms) { screen(vms, {}
 void ListMachines(const service::Machines& machines) {
   if (machines.answered) screen(machines.vms, machines.hosts, machines.hostOf);
   if (machines.errors.empty()) return;
-  std::string text;
-  for (const std::string& line : machines.errors) text.append(line).append("\n");
-  output::Write(output::Stderr(), text);
+  std::string lines;
+  for (const std::string& line : machines.errors) lines.append(line).append("\n");
+  output::Write(output::Stderr(), lines);
 }
 
 }  // namespace orvo::views

@@ -4,11 +4,10 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "tests/e2e/cli_screens.h"
+#include "tests/support/files.h"
 #include "tests/support/run_orvo.h"
 
 namespace orvo::e2e {
@@ -85,23 +84,9 @@ TEST(CliOutput, ClosedStderrLosesOnlyTheMessages) {
 
 class DebugFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/orvo-cli-output-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    path = dir + "/debug.txt";
-  }
-  void TearDown() override {
-    ::unlink(path.c_str());
-    ::rmdir(dir.c_str());
-  }
-  std::string contents() const {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string dir, path;
+  std::string contents() const { return ReadFile(path); }
+  ScratchDir dir{"orvo-cli-output"};
+  std::string path = (dir.path / "debug.txt").string();
 };
 
 // With a standard stream closed, the debug file must not be opened in its

@@ -2,15 +2,14 @@
 // run as a process, standard output and standard error byte for byte.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/run_orvo.h"
 
 namespace orvo::e2e {
@@ -144,27 +143,9 @@ TEST(CompletionAnswer, DescriptionsFollowTheEnvironment) {
   }
 }
 
-std::string MakeTempDir() {
-  std::string pattern = ::testing::TempDir() + "orvo-complete-XXXXXX";
-  char* made = ::mkdtemp(pattern.data());
-  EXPECT_NE(made, nullptr);
-  return pattern;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::string text;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  ::close(fd);
-  return text;
-}
-
 TEST(CompletionAnswer, DebugFileIsCreatedAndAppendedTo) {
-  std::string dir = MakeTempDir();
-  std::string log = dir + "/debug.log";
+  ScratchDir dir("orvo-complete");
+  std::string log = (dir.path / "debug.log").string();
   ::umask(022);
 
   RunResult first = Complete({"__complete", "xyz", ""}, {{"BASH_COMP_DEBUG_FILE", log}});
@@ -186,13 +167,11 @@ TEST(CompletionAnswer, DebugFileIsCreatedAndAppendedTo) {
   RunResult quiet = Complete({"__complete", ""}, {{"BASH_COMP_DEBUG_FILE", log}});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(ReadFile(log), both);
-
-  ::unlink(log.c_str());
-  ::rmdir(dir.c_str());
 }
 
 TEST(CompletionAnswer, DebugFileThatCannotBeOpenedIsLeftOut) {
-  std::string dir = MakeTempDir();
+  ScratchDir scratch("orvo-complete");
+  const std::string dir = scratch.path.string();
   for (const std::string& path : {dir + "/missing/debug.log", dir, std::string()}) {
     RunResult result = Complete({"__complete", "xyz", ""}, {{"BASH_COMP_DEBUG_FILE", path}});
     EXPECT_EQ(result.status, 0) << path;
@@ -200,7 +179,6 @@ TEST(CompletionAnswer, DebugFileThatCannotBeOpenedIsLeftOut) {
     EXPECT_EQ(result.err, "[Debug] [Error] unable to find a command for arguments: [xyz]\n" + kDefault)
         << path;
   }
-  ::rmdir(dir.c_str());
 }
 
 // /dev/full opens but takes no text: the process ends at once, status 1,

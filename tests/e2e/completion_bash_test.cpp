@@ -136,11 +136,7 @@ TEST_P(BashCompletion, PassesWordsThroughAsText) {
   Bash bash;
   bash.Start(GetParam());
   const std::string program = bash.sandbox.binDir + "/orvo";
-  std::string escaped;
-  for (char c : program) {
-    if (c == ' ') escaped += '\\';
-    escaped += c;
-  }
+  const std::string escaped = EscapeSpaces(program);
   expectScreens(bash, {
       {escaped + " l", 1, {"$ " + escaped + " list @"}},
   });
@@ -154,12 +150,7 @@ TEST_P(BashCompletion, PassesWordsThroughAsText) {
   bash.tmux.WaitUntil([](const Screen& screen) { return !screen.empty() && screen.back().back() == '@'; });
   const std::string expected = "[Debug] [Error] unable to find a command for arguments: [$(touch " + m +
                                "1) `touch " + m + "2` ; touch " + m + "3 $(touch " + m + "4)]\n";
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  std::string log;
-  while ((log = ReadFile(bash.sandbox.Path("debug.log"))).find(expected) == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
+  const std::string log = bash.sandbox.DebugLogWith(expected);
   EXPECT_NE(log.find(expected), std::string::npos) << log;
   // The script logs there too.
   EXPECT_NE(log.find("current word: 'x'\n"), std::string::npos) << log;

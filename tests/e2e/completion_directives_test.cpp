@@ -30,15 +30,6 @@ struct FakeSandbox : Sandbox {
       WriteFile(Path(f), "");
     }
   }
-
-  std::string EscapedFake() const {
-    std::string escaped;
-    for (char c : fake) {
-      if (c == ' ') escaped += '\\';
-      escaped += c;
-    }
-    return escaped;
-  }
 };
 
 TEST(CompletionDirectives, Fish) {
@@ -102,7 +93,7 @@ TEST(CompletionDirectives, Bash) {
                         ShellQuote(SourceDir() + "/tests/shells/bashrc") + " -i";
   tmux.Start(80, command);
   ASSERT_EQ(tmux.WaitFor({"$"}), Screen{"$"});
-  const std::string f = sandbox.EscapedFake();
+  const std::string f = EscapeSpaces(sandbox.fake);
   const std::string p = "$ " + f + " ";
   expectScreens(tmux, f, {
       {"err", 1, {p + "err@"}},                       // nothing, not even files
@@ -124,16 +115,14 @@ TEST(CompletionDirectives, Zsh) {
   if (FindProgram("tmux").empty() || FindProgram("zsh").empty()) GTEST_SKIP() << "needs tmux and zsh";
   FakeSandbox sandbox;
   Tmux tmux("zsh-directives");
-  std::string zdotdir = sandbox.Path("zdotdir");
-  ::mkdir(zdotdir.c_str(), 0755);
-  WriteFile(zdotdir + "/.zshrc", ReadFile(SourceDir() + "/tests/shells/zshrc"));
+  std::string zdotdir = sandbox.ZshDotDir();
   std::string command = "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" +
                         ShellQuote(sandbox.dir) + " ZDOTDIR=" + ShellQuote(zdotdir) +
                         " TERM=screen LANG=C.UTF-8 PATH=/usr/bin:/bin ORVO_TEST_SCRIPT=" +
                         ShellQuote(sandbox.Script("zsh")) + " " + FindProgram("zsh") + " -i";
   tmux.Start(80, command);
   ASSERT_EQ(tmux.WaitFor({"$"}), Screen{"$"});
-  const std::string f = sandbox.EscapedFake();
+  const std::string f = EscapeSpaces(sandbox.fake);
   const std::string p = "$ " + f + " ";
   expectScreens(tmux, f, {
       {"err", 1, {p + "err@"}},

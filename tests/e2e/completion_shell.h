@@ -1,12 +1,11 @@
 #pragma once
 
 // What the shell tests share: a sandbox directory that holds the program in a
-// directory whose name has a space, the generated scripts, and a tmux server
-// of its own in which an interactive shell is typed into and read back.
+// directory whose name has a space, and the generated scripts. The shells run
+// in a tmux pane (tests/support/tmux.h).
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,41 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/run_orvo.h"
+#include "tests/support/tmux.h"
+#include "tests/support/tools.h"
 
 namespace orvo::e2e::completion {
-
-inline std::string ReadFile(const std::string& path) {
-  std::string text;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  ::close(fd);
-  return text;
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  ::close(fd);
-}
-
-inline bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-// A program found on the usual paths, or "" when this machine lacks it.
-inline std::string FindProgram(const std::string& name) {
-  for (const char* dir : {"/usr/local/bin/", "/usr/bin/", "/bin/", "/opt/homebrew/bin/"}) {
-    std::string path = dir + name;
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  }
-  return "";
-}
 
 inline RunResult RunProgram(std::vector<std::string> args, std::string program,
                      std::vector<std::pair<std::string, std::string>> env = {}) {
@@ -67,21 +37,15 @@ inline RunResult RunProgram(std::vector<std::string> args, std::string program,
 // hold what `orvo completion <shell>` writes, without and with
 // --no-descriptions.
 struct Sandbox {
-  std::string dir;
-  std::string binDir;
-  std::string program;
+  ScratchDir scratch{"orvo-shell"};
+  std::string dir = scratch.path.string();
+  std::string binDir = dir + "/bin dir";
+  std::string program = binDir + "/orvo";
 
   Sandbox() {
-    std::string pattern = ::testing::TempDir() + "orvo-shell-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
-    dir = pattern;
-    binDir = dir + "/bin dir";
     ::mkdir(binDir.c_str(), 0755);
-    program = binDir + "/orvo";
     if (::symlink(ORVO_BINARY, program.c_str()) != 0) ADD_FAILURE() << "symlink";
   }
-
-  ~Sandbox() { RunProgram({"-rf", "--", dir}, "/bin/rm"); }
 
   // Writes the script for `shell` and returns its path.
   std::string Script(const std::string& shell, bool descriptions = true) {
@@ -96,86 +60,39 @@ struct Sandbox {
   }
 
   std::string Path(const std::string& name) const { return dir + "/" + name; }
-};
 
-// Lines of a captured pane without the blanks at their ends, and without
-// the empty lines below the last one written.
-inline std::vector<std::string> ScreenLines(const std::string& capture) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < capture.size()) {
-    std::size_t end = capture.find('\n', start);
-    if (end == std::string::npos) end = capture.size();
-    std::string line = capture.substr(start, end - start);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
-// One tmux server on a socket of its own, running one interactive shell.
-struct Tmux {
-  std::string tmux = FindProgram("tmux");
-  std::string socket;
-
-  // A socket per server: a server being shut down must not meet the next.
-  explicit Tmux(const std::string& name) {
-    static int count = 0;
-    socket = "orvo-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
-  }
-  ~Tmux() {
-    if (!tmux.empty()) Call({"kill-server"});
+  // A ZDOTDIR holding the tests' .zshrc, and its path.
+  std::string ZshDotDir() {
+    std::string zdotdir = Path("zdotdir");
+    ::mkdir(zdotdir.c_str(), 0755);
+    WriteFile(zdotdir + "/.zshrc", ReadFile(SourceDir() + "/tests/shells/zshrc"));
+    return zdotdir;
   }
 
-  RunResult Call(std::vector<std::string> args) {
-    std::vector<std::string> all = {"-L", socket, "-f", "/dev/null"};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunProgram(all, tmux, {{"PATH", "/usr/bin:/bin"}, {"TMUX_TMPDIR", ::testing::TempDir()}});
-  }
-
-  // `command` runs in a pane `columns` wide; it is run by /bin/sh.
-  void Start(int columns, const std::string& command) {
-    RunResult result = Call({"new-session", "-d", "-x", std::to_string(columns), "-y", "30",
-                             command});
-    ASSERT_EQ(result.status, 0) << result.err;
-  }
-
-  void Type(const std::string& text) { Call({"send-keys", "-l", text}); }
-  void Keys(std::vector<std::string> keys) {
-    std::vector<std::string> args = {"send-keys"};
-    args.insert(args.end(), keys.begin(), keys.end());
-    Call(args);
-  }
-
-  std::vector<std::string> Screen() { return ScreenLines(Call({"capture-pane", "-p"}).out); }
-
-  // Reads the pane until `done` holds for it or ten seconds have gone by,
-  // and returns what it showed last.
-  template <typename Done>
-  std::vector<std::string> WaitUntil(Done done) {
+  // The debug log once it holds `text`, or as it is after ten seconds: the
+  // shell writes it after the keys were sent.
+  std::string DebugLogWith(const std::string& text) const {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::vector<std::string> screen = Screen();
-    while (!done(screen) && std::chrono::steady_clock::now() < deadline) {
+    std::string log;
+    while ((log = ReadFile(Path("debug.log"))).find(text) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      screen = Screen();
     }
-    return screen;
-  }
-
-  std::vector<std::string> WaitFor(const std::vector<std::string>& expected) {
-    return WaitUntil([&](const std::vector<std::string>& screen) { return screen == expected; });
-  }
-
-  // An empty line after the prompt: the shell is ready for the next case.
-  void Clear() {
-    Keys({"C-u", "C-l"});
-    EXPECT_EQ(WaitFor({"$"}), std::vector<std::string>{"$"});
+    return log;
   }
 };
 
 // Single quotes for /bin/sh; the sandbox paths hold none.
 inline std::string ShellQuote(const std::string& text) { return "'" + text + "'"; }
+
+// A path as typed at a prompt: a backslash before each space.
+inline std::string EscapeSpaces(const std::string& path) {
+  std::string escaped;
+  for (char c : path) {
+    if (c == ' ') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
 
 }  // namespace orvo::e2e::completion

@@ -22,9 +22,7 @@ struct Zsh {
       ::mkdir(functions.c_str(), 0755);
       WriteFile(functions + "/_orvo", ReadFile(script));
     }
-    std::string zdotdir = sandbox.Path("zdotdir");
-    ::mkdir(zdotdir.c_str(), 0755);
-    WriteFile(zdotdir + "/.zshrc", ReadFile(SourceDir() + "/tests/shells/zshrc"));
+    std::string zdotdir = sandbox.ZshDotDir();
     std::string command = "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" +
                           ShellQuote(sandbox.dir) + " ZDOTDIR=" + ShellQuote(zdotdir) +
                           " TERM=screen LANG=C.UTF-8 PATH=" +
@@ -125,11 +123,7 @@ TEST_F(ZshCompletion, FallsBackToFileNames) {
 TEST_F(ZshCompletion, PassesWordsThroughAsText) {
   Zsh zsh;
   zsh.Start();
-  std::string escaped;
-  for (char c : zsh.sandbox.binDir + "/orvo") {
-    if (c == ' ') escaped += '\\';
-    escaped += c;
-  }
+  const std::string escaped = EscapeSpaces(zsh.sandbox.binDir + "/orvo");
   expectScreens(zsh, {
       {escaped + " l", true, {"$ " + escaped + " list @"}},
   });
@@ -142,12 +136,7 @@ TEST_F(ZshCompletion, PassesWordsThroughAsText) {
   zsh.tmux.Type("@");
   const std::string expected = "[Debug] [Error] unable to find a command for arguments: [$(touch " + m +
                                "1) `touch " + m + "2` ; touch " + m + "3 $(touch " + m + "4)]\n";
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  std::string log;
-  while ((log = ReadFile(zsh.sandbox.Path("debug.log"))).find(expected) == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
+  const std::string log = zsh.sandbox.DebugLogWith(expected);
   EXPECT_NE(log.find(expected), std::string::npos) << log;
   // The script logs there too.
   EXPECT_NE(log.find("current word: 'x'\n"), std::string::npos) << log;

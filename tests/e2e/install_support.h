@@ -1,20 +1,19 @@
 // Shared by the install and package tests: where the build is, the tools it
-// was configured with, scratch directories, and completing a word in a real
-// shell against an installed completion file.
+// was configured with, and completing a word in a real shell against an
+// installed completion file.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/run_orvo.h"
+#include "tests/support/tools.h"
 
 namespace orvo::e2e::install {
 
@@ -35,33 +34,6 @@ inline std::string CacheValue(const std::string& key) {
   }
   return "";
 }
-
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A directory of its own for one test, removed with everything in it.
-struct ScratchDir {
-  fs::path path;
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "orvo-install-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-};
 
 // Runs a tool with a small environment: PATH and what is given.
 inline RunResult Tool(const std::string& program, std::vector<std::string> args,

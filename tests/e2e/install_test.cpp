@@ -84,7 +84,7 @@ TEST_F(Installed, BashCompletesFromTheInstalledScript) {
 }
 
 TEST_F(Installed, FishFindsTheVendorCompletion) {
-  if (!OnPath("fish")) GTEST_SKIP() << "fish is not installed";
+  if (!IsInstalled("fish")) GTEST_SKIP() << "fish is not installed";
   ScratchDir home;
   RunOptions options;
   options.program = "/usr/bin/env";
@@ -98,7 +98,7 @@ TEST_F(Installed, FishFindsTheVendorCompletion) {
 }
 
 TEST_F(Installed, ZshRegistersTheSiteFunction) {
-  if (!OnPath("zsh")) GTEST_SKIP() << "zsh is not installed";
+  if (!IsInstalled("zsh")) GTEST_SKIP() << "zsh is not installed";
   RunOptions options;
   options.program = "/usr/bin/env";
   options.args = {"zsh", "-f", "-c",
@@ -118,14 +118,41 @@ TEST_F(Installed, ManualPageDescribesWhatTheProgramReads) {
   // Every variable the program reads, and every exit status, has an entry.
   for (const char* name : {"NO_COLOR", "CLICOLOR", "CLICOLOR_FORCE", "CI", "TERM", "COLORTERM",
                            "TERM_PROGRAM", "GOOGLE_CLOUD_SHELL", "ORVO_COMPLETION_DESCRIPTIONS",
-                           "ORVO_ACTIVE_HELP", "BASH_COMP_DEBUG_FILE", "0", "1", "2"})
+                           "ORVO_ACTIVE_HELP", "BASH_COMP_DEBUG_FILE", "ORVO_CONNECT", "0", "1", "2"})
     EXPECT_NE(text.find(std::string("\n.TP\n.B ") + name + "\n"), std::string::npos) << name;
 
-  if (!OnPath("groff")) GTEST_SKIP() << "groff is not installed";
+  if (!IsInstalled("groff")) GTEST_SKIP() << "groff is not installed";
   RunResult r = Tool("/usr/bin/env", {"groff", "-man", "-Tutf8", "-ww", "-z", page.string()});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "") << "groff warns about the page";
 }
+
+#ifdef ORVO_LIBVIRT_BINARY
+TEST_F(Installed, LibvirtHelperIsWhereOrvoLooksForIt) {
+  // orvo finds it at <dir of orvo>/../libexec/orvo/ in an installed tree.
+  const fs::path helper = Prefix() / "bin/../libexec/orvo/orvo-libvirt";
+  RunResult r = Tool(helper.string(), {"--", "test:///default"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"name\":\"test\""), std::string::npos) << r.out;
+  r = Tool(helper.string(), {"--help"});
+  EXPECT_TRUE(r.out.starts_with("Usage: orvo-libvirt [--] URI\n")) << r.out;
+}
+
+TEST_F(Installed, LibvirtHelperManualPageIsClean) {
+  const fs::path page = Prefix() / "share/man/man1/orvo-libvirt.1";
+  const std::string text = ReadFile(page);
+  EXPECT_NE(text.find(".TH ORVO-LIBVIRT 1 "), std::string::npos);
+  EXPECT_NE(text.find("\"orvo " + CacheValue("CMAKE_PROJECT_VERSION") + "\""), std::string::npos)
+      << "the page names another version than the build";
+  for (const char* key : {"vm_uuid", "status", "name", "autostart", "cpu", "datastore_name", "memory"})
+    EXPECT_NE(text.find(std::string("\n.TP\n.B ") + key + "\n"), std::string::npos) << key;
+
+  if (!IsInstalled("groff")) GTEST_SKIP() << "groff is not installed";
+  RunResult r = Tool("/usr/bin/env", {"groff", "-man", "-Tutf8", "-ww", "-z", page.string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "") << "groff warns about the page";
+}
+#endif
 
 }  // namespace
 }  // namespace orvo::e2e::install

@@ -2,16 +2,13 @@
 // width, and the pane is read back with its colours to check what a person
 // sees there.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/list_screens.h"
+#include "tests/support/tmux.h"
+#include "tests/support/tools.h"
 
 namespace orvo::e2e {
 namespace {
@@ -97,52 +94,17 @@ void expectCells(const std::vector<Cell>& row, size_t from, size_t count, Check 
   for (size_t i = from; i < from + count; ++i) EXPECT_TRUE(check(row[i])) << what << ", cell " << i;
 }
 
-std::string command(const std::string& line) {
-  std::string out;
-  FILE* pipe = ::popen(line.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
-
-// One private tmux server for one pane; the server goes when this does.
-class TmuxPane {
- public:
-  TmuxPane(int columns, const std::string& shellCommand) {
-    static int serial = 0;
-    socket_ = "orvo-list-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    command(tmux() + " new-session -d -x " + std::to_string(columns) + " -y 24 '" + shellCommand +
-            "' 2>&1");
-    socketPath_ = command(tmux() + " display-message -p '#{socket_path}' 2>/dev/null");
-    while (!socketPath_.empty() && socketPath_.back() == '\n') socketPath_.pop_back();
-  }
-  ~TmuxPane() {
-    command(tmux() + " kill-server 2>/dev/null");
-    // The server leaves its socket file behind.
-    if (!socketPath_.empty()) ::unlink(socketPath_.c_str());
-  }
-
-  // The pane with colours once `marker` shows, or after ten seconds.
-  std::string CaptureWhenShown(const std::string& marker) {
-    std::string capture;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      capture = command(tmux() + " capture-pane -p -e -N 2>/dev/null");
-      if (capture.find(marker) != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// The pane with colours and the blanks at line ends, once `marker` shows or
+// after ten seconds.
+std::string captureWhenShown(Tmux& tmux, const std::string& marker) {
+  tmux.WaitUntil([&](const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      if (line.find(marker) != std::string::npos) return true;
     }
-    return capture;
-  }
-
- private:
-  std::string tmux() const { return "env -u TMUX tmux -L " + socket_ + " -f /dev/null"; }
-  std::string socket_;
-  std::string socketPath_;
-};
-
-bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+    return false;
+  });
+  return tmux.Capture({"-e", "-N"});
+}
 
 // Runs the program in a clean environment that asks for 256 colours, then
 // keeps the pane open so that it can be read.
@@ -169,9 +131,10 @@ void expectSummaryBar(const std::vector<Cell>& bar) {
 }
 
 TEST(ListInTmux, EightyColumns) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed; the terminal emulator check needs it";
-  TmuxPane pane(80, listCommand());
-  Screen screen = parseCapture(pane.CaptureWhenShown("datastore2"));
+  if (!IsInstalled("tmux")) GTEST_SKIP() << "tmux is not installed; the terminal emulator check needs it";
+  Tmux tmux("list");
+  tmux.Start(80, listCommand(), 24);
+  Screen screen = parseCapture(captureWhenShown(tmux, "datastore2"));
   ASSERT_GE(screen.size(), 6u);
 
   expectSummaryBar(screen[0]);
@@ -204,9 +167,10 @@ TEST(ListInTmux, EightyColumns) {
 }
 
 TEST(ListInTmux, FortyColumns) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed; the terminal emulator check needs it";
-  TmuxPane pane(40, listCommand());
-  Screen screen = parseCapture(pane.CaptureWhenShown("datastore2"));
+  if (!IsInstalled("tmux")) GTEST_SKIP() << "tmux is not installed; the terminal emulator check needs it";
+  Tmux tmux("list");
+  tmux.Start(40, listCommand(), 24);
+  Screen screen = parseCapture(captureWhenShown(tmux, "datastore2"));
   ASSERT_GE(screen.size(), 8u);
 
   // The bar keeps its 36 cells; the table wraps inside 40.

@@ -46,12 +46,13 @@ TEST(ShippedBinary, NeedsNoDynamicLoaderOnLinux) {
 }
 
 TEST(ShippedBinary, RunsNoCodeOfItsOwnBeforeMain) {
-  if (!OnPath("nm")) GTEST_SKIP() << "nm is not installed";
-  // The objects the program is made of: every package library and main.
+  if (!IsInstalled("nm")) GTEST_SKIP() << "nm is not installed";
+  // The objects the program is made of: every package library and main. The
+  // tests' own support library is no part of it.
   std::vector<std::string> objects;
   for (const auto& entry : fs::recursive_directory_iterator(BuildDir())) {
     const std::string name = entry.path().filename().string();
-    if ((name.starts_with("liborvo_") && name.ends_with(".a")) ||
+    if ((name.starts_with("liborvo_") && name.ends_with(".a") && name != "liborvo_test_support.a") ||
         entry.path() == BuildDir() / "CMakeFiles/orvo.dir/main.cpp.o")
       objects.push_back(entry.path().string());
   }

@@ -11,17 +11,22 @@
 namespace orvo::e2e::install {
 namespace {
 
-// Makes one package of the build in `out` and returns its path.
-fs::path MakePackage(const std::string& generator, const fs::path& out) {
+// Makes the packages of one generator in `out` and returns the one whose file
+// name starts with `name` and a separator ("orvo" is not "orvo-libvirt").
+fs::path MakePackage(const std::string& generator, const fs::path& out, const std::string& name = "orvo") {
   RunResult r = Tool(CacheValue("CMAKE_CPACK_COMMAND"),
                      {"-G", generator, "--config", (BuildDir() / "CPackConfig.cmake").string(),
                       "-B", out.string()});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   const std::string suffix = generator == "DEB" ? ".deb" : ".tar.gz";
+  const std::string prefix = name + (generator == "DEB" ? "_" : "-");
   for (const auto& entry : fs::directory_iterator(out)) {
-    if (entry.path().string().ends_with(suffix)) return entry.path();
+    const std::string file = entry.path().filename().string();
+    if (file.starts_with(prefix) && file.ends_with(suffix) && !file.starts_with(prefix + "libvirt")) {
+      return entry.path();
+    }
   }
-  ADD_FAILURE() << "cpack -G " << generator << " made no " << suffix << "\n" << r.out << r.err;
+  ADD_FAILURE() << "cpack -G " << generator << " made no " << prefix << "*" << suffix << "\n" << r.out << r.err;
   return {};
 }
 
@@ -43,7 +48,7 @@ void ExpectTreeWorks(const fs::path& root) {
 }
 
 TEST(Package, DebianPackageUnpacksIntoAWorkingTree) {
-  if (!OnPath("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
+  if (!IsInstalled("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
   ScratchDir dir;
   fs::path deb = MakePackage("DEB", dir.path / "out");
   ASSERT_FALSE(deb.empty());
@@ -53,7 +58,34 @@ TEST(Package, DebianPackageUnpacksIntoAWorkingTree) {
 
   ASSERT_EQ(Tool("/usr/bin/env", {"dpkg-deb", "-x", deb.string(), (dir.path / "root").string()}).status, 0);
   ExpectTreeWorks(dir.path / "root/usr");
+  // The program's own package carries nothing that needs libvirt.
+  EXPECT_FALSE(fs::exists(dir.path / "root/usr/libexec"));
 }
+
+#ifdef ORVO_LIBVIRT_BINARY
+TEST(Package, LibvirtHelperComesInAPackageOfItsOwn) {
+  if (!IsInstalled("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
+  ScratchDir dir;
+  fs::path deb = MakePackage("DEB", dir.path / "out", "orvo-libvirt");
+  ASSERT_FALSE(deb.empty());
+  RunResult fields = Tool("/usr/bin/env", {"dpkg-deb", "-f", deb.string(), "Package", "Depends"});
+  EXPECT_TRUE(fields.out.starts_with("Package: orvo-libvirt\nDepends: orvo (= " +
+                                     CacheValue("CMAKE_PROJECT_VERSION") + ")"))
+      << fields.out;
+  EXPECT_NE(fields.out.find("libvirt0"), std::string::npos) << fields.out;
+
+  // Unpacked beside the program's package, where orvo looks for it.
+  fs::path orvoDeb = MakePackage("DEB", dir.path / "out", "orvo");
+  for (const fs::path& p : {orvoDeb, deb}) {
+    ASSERT_EQ(Tool("/usr/bin/env", {"dpkg-deb", "-x", p.string(), (dir.path / "root").string()}).status, 0);
+  }
+  const fs::path helper = dir.path / "root/usr/bin/../libexec/orvo/orvo-libvirt";
+  RunResult r = Tool(helper.string(), {"--", "test:///default"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"name\":\"test\""), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::is_regular_file(dir.path / "root/usr/share/man/man1/orvo-libvirt.1"));
+}
+#endif
 
 TEST(Package, ArchiveUnpacksIntoAWorkingTree) {
   ScratchDir dir;
@@ -67,6 +99,9 @@ TEST(Package, ArchiveUnpacksIntoAWorkingTree) {
   name.resize(name.size() - std::string(".tar.gz").size());
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "root"), fs::directory_iterator()), 1);
   ExpectTreeWorks(dir.path / "root" / name);
+#ifdef ORVO_LIBVIRT_BINARY
+  EXPECT_TRUE(fs::is_regular_file(dir.path / "root" / name / "libexec/orvo/orvo-libvirt"));
+#endif
 }
 
 }  // namespace

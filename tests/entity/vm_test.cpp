@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
 
 namespace orvo::entity {
 namespace {
@@ -69,6 +69,11 @@ TEST(VirtualMachineOutputTest, JSONEscapesTextSafely) {
       {"\xed\xa0\x80", R"({"name":"\ufffd\ufffd\ufffd"})"},       // surrogate U+D800
       {"\xf4\x90\x80\x80", R"({"name":"\ufffd\ufffd\ufffd\ufffd"})"},  // beyond U+10FFFF
       {"\u2028\u2029", R"({"name":"\u2028\u2029"})"},             // line and paragraph separators
+      {"a\x7f", R"({"name":"a\u007f"})"},                          // DEL
+      {"\u009b31m\u0085", R"({"name":"\u009b31m\u0085"})"},       // C1 CSI, NEL
+      {"\u00a0\u00ff", "{\"name\":\"\u00a0\u00ff\"}"},            // just past C1: as is
+      {"x\u202ey\u2066\u2069\u200f\u061c", R"({"name":"x\u202ey\u2066\u2069\u200f\u061c"})"},  // bidi
+      {"\u202f\u2065", "{\"name\":\"\u202f\u2065\"}"},            // neighbours of the bidi ranges
   };
   for (const Case& c : cases) {
     VirtualMachineOutput vm;

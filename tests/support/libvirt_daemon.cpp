@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/tools.h"
+
 namespace orvo::e2e {
 namespace {
 
@@ -25,17 +27,6 @@ void ignoreLibvirtError(void*, virErrorPtr) {}
 std::string lastLibvirtError() {
   const char* message = virGetLastErrorMessage();
   return message != nullptr ? message : "unknown libvirt error";
-}
-
-// A program by name in the usual places; the daemons live in sbin, which a
-// test runner's PATH may lack.
-std::string findProgram(const std::string& name) {
-  for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin", "/usr/local/sbin",
-                          "/usr/local/bin"}) {
-    std::string path = std::string(dir) + "/" + name;
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  }
-  return "";
 }
 
 std::string xmlEscape(const std::string& text) {
@@ -68,7 +59,7 @@ bool makeOwnedDirectory(const std::string& path, uid_t uid, gid_t gid, std::stri
 // Starts `libvirtd -d` as the user and waits for the daemonising parent,
 // which exits once the daemon is listening (or has failed to start).
 bool startDaemon(const std::string& dir, const struct passwd& user, std::string* error) {
-  const std::string libvirtd = findProgram("libvirtd");
+  const std::string libvirtd = FindProgram("libvirtd");
   std::vector<std::string> args = {libvirtd, "-d", "-p", dir + "/libvirtd.pid"};
   std::vector<std::string> env = {
       "PATH=/usr/sbin:/usr/bin:/sbin:/bin",
@@ -217,7 +208,7 @@ LibvirtDaemonOptions ThreeMachines() {
 std::string LibvirtDaemonUnavailable() {
   if (::geteuid() != 0) return "not root: a private daemon is started as another user";
   for (const char* program : {"libvirtd", "virtlogd", "qemu-system-x86_64", "qemu-img"}) {
-    if (findProgram(program).empty()) {
+    if (FindProgram(program).empty()) {
       return std::string(program) +
              " is not installed (Debian: libvirt-daemon libvirt-daemon-system "
              "libvirt-daemon-system-sysv qemu-system-x86 qemu-utils)";

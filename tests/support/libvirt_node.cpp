@@ -1,10 +1,8 @@
 #include "tests/support/libvirt_node.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include <initializer_list>
+#include <string_view>
 
 namespace orvo::e2e::libvirt {
 namespace {
@@ -28,42 +26,45 @@ std::string escape(const std::string& text) {
   return out;
 }
 
+// Appends the parts in order. (Appending, rather than joining with "+", also
+// keeps g++ 12's -Wrestrict false alarm on literal + string away.)
+void put(std::string& out, std::initializer_list<std::string_view> parts) {
+  for (std::string_view part : parts) out.append(part);
+}
+
 void appendDomain(std::string& out, const NodeDomain& d) {
-  out += "  <domain type='test'>\n    <name>" + escape(d.name) + "</name>\n";
-  if (!d.uuid.empty()) out += "    <uuid>" + escape(d.uuid) + "</uuid>\n";
-  out += "    <memory unit='KiB'>" + std::to_string(d.memoryKiB) + "</memory>\n";
+  put(out, {"  <domain type='test'>\n    <name>", escape(d.name), "</name>\n"});
+  if (!d.uuid.empty()) put(out, {"    <uuid>", escape(d.uuid), "</uuid>\n"});
+  put(out, {"    <memory unit='KiB'>", std::to_string(d.memoryKiB), "</memory>\n"});
   if (d.currentMemoryKiB != 0) {
-    out += "    <currentMemory unit='KiB'>" + std::to_string(d.currentMemoryKiB) + "</currentMemory>\n";
+    put(out, {"    <currentMemory unit='KiB'>", std::to_string(d.currentMemoryKiB), "</currentMemory>\n"});
   }
   out += "    <vcpu";
-  if (d.currentVcpus != 0) out += " current='" + std::to_string(d.currentVcpus) + "'";
-  // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "..." + to_string().
-  out += '>';
-  out += std::to_string(d.vcpus);
-  out += "</vcpu>\n";
+  if (d.currentVcpus != 0) put(out, {" current='", std::to_string(d.currentVcpus), "'"});
+  put(out, {">", std::to_string(d.vcpus), "</vcpu>\n"});
   out += "    <os><type>hvm</type></os>\n    <devices>\n";
   for (const NodeDisk& disk : d.disks) {
-    out += "      <disk type='file' device='" + escape(disk.device) + "'><source file='" +
-           escape(disk.source) + "'/><target dev='" + escape(disk.target) + "' bus='" +
-           (disk.device == "disk" ? "virtio" : "sata") + "'/></disk>\n";
+    put(out, {"      <disk type='file' device='", escape(disk.device), "'>"});
+    if (!disk.source.empty()) put(out, {"<source file='", escape(disk.source), "'/>"});
+    put(out, {"<target dev='", escape(disk.target), "' bus='", disk.device == "disk" ? "virtio" : "sata",
+              "'/></disk>\n"});
   }
   out += "    </devices>\n";
-  if (d.runstate >= 0) out += "    <test:runstate>" + std::to_string(d.runstate) + "</test:runstate>\n";
+  if (d.runstate >= 0) put(out, {"    <test:runstate>", std::to_string(d.runstate), "</test:runstate>\n"});
   if (d.transient) out += "    <test:transient/>\n";
   out += "  </domain>\n";
 }
 
 void appendPool(std::string& out, const NodePool& p) {
-  out += "  <pool type='dir'>\n    <name>" + escape(p.name) + "</name>\n";
-  if (!p.uuid.empty()) out += "    <uuid>" + escape(p.uuid) + "</uuid>\n";
+  put(out, {"  <pool type='dir'>\n    <name>", escape(p.name), "</name>\n"});
+  if (!p.uuid.empty()) put(out, {"    <uuid>", escape(p.uuid), "</uuid>\n"});
   out +=
       "    <capacity unit='GiB'>100</capacity><allocation unit='GiB'>1</allocation>"
       "<available unit='GiB'>99</available>\n";
-  out += "    <target><path>" + escape(p.targetPath) + "</path></target>\n";
+  put(out, {"    <target><path>", escape(p.targetPath), "</path></target>\n"});
   for (const NodeVolume& v : p.volumes) {
-    out += "    <volume type='file'><name>" + escape(v.name) + "</name><capacity unit='GiB'>1</capacity>";
-    out += "<target>";
-    if (!v.path.empty()) out += "<path>" + escape(v.path) + "</path>";
+    put(out, {"    <volume type='file'><name>", escape(v.name), "</name><capacity unit='GiB'>1</capacity><target>"});
+    if (!v.path.empty()) put(out, {"<path>", escape(v.path), "</path>"});
     out += "<format type='qcow2'/></target></volume>\n";
   }
   out += "  </pool>\n";
@@ -81,23 +82,8 @@ std::string NodeXML(const Node& node) {
 
 NodeFile::NodeFile(const Node& node) : NodeFile(NodeXML(node)) {}
 
-NodeFile::NodeFile(const std::string& xml) {
-  std::string pattern = std::filesystem::temp_directory_path() / "orvo-node-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  dir_ = pattern;
-  path_ = dir_ + "/node.xml";
-  std::ofstream file(path_, std::ios::binary);
-  file << xml;
-  file.close();
-  if (!file) {
-    std::fprintf(stderr, "could not write %s\n", path_.c_str());
-    std::abort();
-  }
-}
-
-NodeFile::~NodeFile() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+NodeFile::NodeFile(const std::string& xml) : path_((dir_.path / "node.xml").string()) {
+  WriteFile(path_, xml);
 }
 
 std::string TestUUID(std::uint64_t n) {

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace orvo::e2e::libvirt {
 
 struct NodeDisk {
-  std::string source;          // <source file=...>: a path or "[datastore1] dir/disk.vmdk"
+  std::string source;          // <source file=...>: a path or "[datastore1] dir/disk.vmdk"; empty: none
   std::string device = "disk"; // "disk", "cdrom", ...
   std::string target = "vda";  // the guest's device name
 };
@@ -55,15 +57,12 @@ class NodeFile {
  public:
   explicit NodeFile(const Node& node);
   explicit NodeFile(const std::string& xml);  // a text of the caller's own
-  ~NodeFile();
-  NodeFile(const NodeFile&) = delete;
-  NodeFile& operator=(const NodeFile&) = delete;
 
   const std::string& Path() const { return path_; }
   std::string URI() const { return "test://" + path_; }
 
  private:
-  std::string dir_;
+  ScratchDir dir_{"orvo-node"};
   std::string path_;
 };
 

@@ -6,7 +6,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,23 +13,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/run_orvo.h"
+#include "tests/support/tools.h"
 
 namespace orvo::e2e {
 namespace {
-
-std::string findProgram(const std::string& name) {
-  for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}) {
-    std::string path = std::string(dir) + "/" + name;
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  }
-  return "";
-}
-
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool writeFile(const std::string& path, const std::string& text, mode_t mode) {
   {
@@ -98,7 +86,7 @@ std::string config(const std::string& dir, int port) {
 
 // Runs sshd in the foreground; true once it accepts connections on `port`.
 bool startSshd(const std::string& dir, int port, pid_t* pid) {
-  std::string sshd = findProgram("sshd");
+  std::string sshd = FindProgram("sshd");
   std::string configPath = dir + "/sshd_config";
   std::string log = dir + "/sshd.log";
   std::vector<std::string> args = {sshd, "-D", "-f", configPath, "-E", log};
@@ -133,11 +121,11 @@ bool startSshd(const std::string& dir, int port, pid_t* pid) {
 
 std::string SshServerUnavailable() {
   if (::geteuid() != 0) return "not root: the ssh server logs in as root";
-  if (findProgram("sshd").empty()) return "sshd is not installed (Debian: openssh-server)";
-  if (findProgram("ssh").empty() || findProgram("ssh-keygen").empty()) {
+  if (FindProgram("sshd").empty()) return "sshd is not installed (Debian: openssh-server)";
+  if (FindProgram("ssh").empty() || FindProgram("ssh-keygen").empty()) {
     return "ssh is not installed (Debian: openssh-client)";
   }
-  if (findProgram("nc").empty()) return "nc is not installed (Debian: netcat-openbsd)";
+  if (FindProgram("nc").empty()) return "nc is not installed (Debian: netcat-openbsd)";
   return "";
 }
 
@@ -161,7 +149,7 @@ std::unique_ptr<SshServer> SshServer::Start(std::string* error) {
 
   for (const char* key : {"host_key", "client_key"}) {
     RunOptions keygen;
-    keygen.program = findProgram("ssh-keygen");
+    keygen.program = FindProgram("ssh-keygen");
     keygen.args = {"-q", "-t", "ed25519", "-N", "", "-C", "orvo-test", "-f", dir + "/" + key};
     RunResult r = RunProcess(keygen);
     if (r.status != 0) {
@@ -169,13 +157,13 @@ std::unique_ptr<SshServer> SshServer::Start(std::string* error) {
       return nullptr;
     }
   }
-  if (!writeFile(dir + "/authorized_keys", readWhole(dir + "/client_key.pub"), 0600)) {
+  if (!writeFile(dir + "/authorized_keys", ReadFile(dir + "/client_key.pub"), 0600)) {
     *error = "cannot write " + dir + "/authorized_keys";
     return nullptr;
   }
   // libvirt runs the client with no capabilities, so this must work for a
   // plain owner: the wrapper and the key files are root's own.
-  std::string wrapper = "#!/bin/sh\nexec " + findProgram("ssh") +
+  std::string wrapper = "#!/bin/sh\nexec " + FindProgram("ssh") +
                         " -F /dev/null -o BatchMode=yes -o StrictHostKeyChecking=yes"
                         " -o GlobalKnownHostsFile=/dev/null -o UserKnownHostsFile=" +
                         server->knownHosts_ + " \"$@\"\n";
@@ -207,10 +195,10 @@ std::unique_ptr<SshServer> SshServer::Start(std::string* error) {
     }
   }
   if (server->port_ == 0) {
-    *error = "sshd did not start; see " + dir + "/sshd.log:\n" + readWhole(dir + "/sshd.log");
+    *error = "sshd did not start; see " + dir + "/sshd.log:\n" + ReadFile(dir + "/sshd.log");
     return nullptr;
   }
-  std::string hostKey = readWhole(dir + "/host_key.pub");
+  std::string hostKey = ReadFile(dir + "/host_key.pub");
   hostKey = hostKey.substr(0, hostKey.rfind(' '));  // without the comment
   if (!writeFile(server->knownHosts_,
                  "[127.0.0.1]:" + std::to_string(server->port_) + " " + hostKey + "\n", 0600)) {

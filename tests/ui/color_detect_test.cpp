@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
+#include "internal/ui/style_renderer.h"
+#include "internal/ui/terminal_output.h"
 
 namespace orvo::ui {
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "internal/ui/color.h"
+#include "internal/ui/wrap_run.h"
 
 namespace orvo::ui {
 namespace {

@@ -74,41 +74,5 @@ TEST(GraphemeTest, AsciiPropertiesEqualTheTable) {
   }
 }
 
-struct DecodeCase {
-  const char* name;
-  std::string bytes;
-  char32_t value;
-  int length;
-};
-
-TEST(GraphemeTest, DecodesUtf8AndReadsEveryBadByteAsOneReplacement) {
-  const DecodeCase cases[] = {
-      {"ASCII", "A", U'A', 1},
-      {"two bytes, Cyrillic В", "\xD0\x92", U'\u0412', 2},
-      {"three bytes, 表", "\xE8\xA1\xA8", U'\u8868', 3},
-      {"four bytes, 😀", "\xF0\x9F\x98\x80", U'\U0001F600', 4},
-      {"highest scalar U+10FFFF", "\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4},
-      {"stray continuation byte", "\x80", 0xFFFD, 1},
-      {"overlong C0 lead", "\xC0\xAF", 0xFFFD, 1},
-      {"overlong C1 lead", "\xC1\xBF", 0xFFFD, 1},
-      {"overlong three-byte form", "\xE0\x80\xAF", 0xFFFD, 1},
-      {"overlong four-byte form", "\xF0\x80\x80\xAF", 0xFFFD, 1},
-      {"surrogate U+D800", "\xED\xA0\x80", 0xFFFD, 1},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", 0xFFFD, 1},
-      {"lead byte F5", "\xF5\x80\x80\x80", 0xFFFD, 1},
-      {"byte FF", "\xFF", 0xFFFD, 1},
-      {"truncated two-byte", "\xD0", 0xFFFD, 1},
-      {"truncated three-byte", "\xE8\xA1", 0xFFFD, 1},
-      {"truncated four-byte", "\xF0\x9F\x98", 0xFFFD, 1},
-      {"lead then ASCII", "\xD0" "A", 0xFFFD, 1},
-  };
-  for (const DecodeCase& c : cases) {
-    CodePoint cp = DecodeUtf8(c.bytes, 0);
-    EXPECT_EQ(cp.value, c.value) << c.name;
-    EXPECT_EQ(cp.length, c.length) << c.name;
-    EXPECT_EQ(cp.invalid, c.value == 0xFFFD) << c.name;
-  }
-}
-
 }  // namespace
 }  // namespace orvo::ui

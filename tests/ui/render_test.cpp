@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "internal/ui/color_mode_override.h"
 #include "internal/ui/text_width.h"
 
 namespace orvo::ui {

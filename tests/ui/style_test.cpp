@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/ui/color_mode_override.h"
 #include "internal/ui/text_width.h"
 
 namespace orvo::ui {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
 #include "tests/ui/table_lines.h"
 
 namespace orvo::ui {

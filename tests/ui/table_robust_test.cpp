@@ -5,7 +5,7 @@
 #include <numeric>
 #include <random>
 
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
 #include "internal/ui/table_builder.h"
 #include "internal/ui/text_width.h"
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
 #include "tests/ui/table_lines.h"
 #include "internal/ui/table_builder.h"
 

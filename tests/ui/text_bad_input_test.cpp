@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "internal/ui/text_width.h"
-#include "internal/ui/wrap.h"
+#include "internal/ui/wrap_plain.h"
+#include "internal/ui/wrap_styled.h"
 
 namespace orvo::ui {
 namespace {

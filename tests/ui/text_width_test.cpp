@@ -6,10 +6,15 @@
 #include <random>
 #include <string>
 
-#include "internal/ui/escape_recogniser.h"
+#include "internal/text/escape_recogniser.h"
 
 namespace orvo::ui {
 namespace {
+
+using text::ByteClass;
+using text::EscState;
+using text::EscStep;
+using text::StepEscape;
 
 struct WidthCase {
   std::string text;
@@ -109,66 +114,6 @@ TEST(TextWidthTest, BlockWidthAndHeight) {
   }
 }
 
-// Selected cells of the recogniser's table, written out independently of it.
-TEST(EscapeRecogniserTest, TransitionsAndClasses) {
-  using S = EscState;
-  using C = ByteClass;
-  struct Case {
-    S from;
-    int byte;
-    S to;
-    C cls;
-  } cases[] = {
-      {S::kGround, 'a', S::kGround, C::kPrinted},
-      {S::kGround, '\n', S::kGround, C::kControl},
-      {S::kGround, 0x7F, S::kGround, C::kControl},
-      {S::kGround, 0x18, S::kGround, C::kControl},        // CAN
-      {S::kGround, 0x85, S::kGround, C::kControl},        // NEL
-      {S::kGround, 0x9C, S::kGround, C::kControl},        // ST
-      {S::kGround, 0x1B, S::kEscape, C::kNeither},
-      {S::kGround, 0x9B, S::kCsiEntry, C::kNeither},
-      {S::kGround, 0xC0, S::kGround, C::kNeither},
-      {S::kGround, 0xC2, S::kUtf8, C::kNeither},
-      {S::kGround, 0xF4, S::kUtf8, C::kNeither},
-      {S::kGround, 0xF5, S::kGround, C::kNeither},
-      {S::kEscape, 0x07, S::kEscape, C::kControl},
-      {S::kEscape, 0x7F, S::kEscape, C::kNeither},
-      {S::kEscape, ' ', S::kEscapeIntermediate, C::kNeither},
-      {S::kEscape, 'P', S::kDcsEntry, C::kNeither},
-      {S::kEscape, 'X', S::kSosString, C::kNeither},
-      {S::kEscape, 'c', S::kGround, C::kNeither},
-      {S::kCsiEntry, '?', S::kCsiParam, C::kNeither},
-      {S::kCsiParam, '!', S::kCsiIntermediate, C::kNeither},
-      {S::kCsiIntermediate, '1', S::kGround, C::kNeither},
-      {S::kCsiParam, 0x0A, S::kCsiParam, C::kControl},
-      {S::kDcsEntry, 0x08, S::kDcsString, C::kNeither},
-      {S::kDcsEntry, 0x1B, S::kDcsString, C::kNeither},
-      {S::kDcsEntry, 0x05, S::kDcsEntry, C::kNeither},
-      {S::kDcsParam, 'q', S::kDcsString, C::kNeither},
-      {S::kDcsString, 0x07, S::kDcsString, C::kNeither},
-      {S::kDcsString, 0x85, S::kDcsString, C::kNeither},
-      {S::kDcsString, 0xC3, S::kDcsString, C::kNeither},
-      {S::kDcsString, 0x9C, S::kGround, C::kNeither},
-      {S::kDcsString, 0x18, S::kGround, C::kNeither},
-      {S::kOscString, 0x07, S::kGround, C::kNeither},
-      {S::kOscString, 0x7F, S::kOscString, C::kNeither},
-      {S::kOscString, 0xC3, S::kOscString, C::kNeither},
-      {S::kOscString, 0x9B, S::kOscString, C::kNeither},
-      {S::kApcString, 0x07, S::kApcString, C::kNeither},
-      {S::kApcString, 0x9C, S::kGround, C::kNeither},
-      {S::kApcString, 0x18, S::kGround, C::kNeither},
-      {S::kApcString, 0x85, S::kGround, C::kControl},
-      {S::kPmString, 0xC3, S::kUtf8, C::kNeither},
-      {S::kSosString, 0x9D, S::kOscString, C::kNeither},
-      {S::kCsiEntry, 0x90, S::kDcsEntry, C::kNeither},
-  };
-  for (const Case& c : cases) {
-    EscStep step = StepEscape(c.from, static_cast<unsigned char>(c.byte));
-    EXPECT_EQ(step.next, c.to) << "state " << int(c.from) << " byte " << std::hex << c.byte;
-    EXPECT_EQ(step.cls, c.cls) << "state " << int(c.from) << " byte " << std::hex << c.byte;
-  }
-}
-
 // The eight-byte check judges every byte apart from its neighbours, so every
 // byte value in every position, next to printable and to unprintable
 // neighbours, covers all its inputs.
@@ -182,8 +127,8 @@ TEST(TextWidthFastPathTest, EightByteCheckAgreesWithTheRecogniser) {
         bytes[lane] = static_cast<unsigned char>(b);
         unsigned long long word;
         std::memcpy(&word, bytes, 8);
-        EscStep step = StepEscape(EscState::kGround, static_cast<unsigned char>(b));
-        bool printed = step.cls == ByteClass::kPrinted && step.next == EscState::kGround;
+        EscStep step = StepEscape(EscState::Ground, static_cast<unsigned char>(b));
+        bool printed = step.cls == ByteClass::Printed && step.next == EscState::Ground;
         EXPECT_EQ(detail::AllPrintable8(word), printed) << "lane " << lane << " byte " << b;
       }
     }

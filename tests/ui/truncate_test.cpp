@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
 
 #include "internal/ui/text_width.h"
+#include "tests/support/texts.h"
 
 namespace orvo::ui {
 namespace {
@@ -67,25 +67,18 @@ TEST(TruncateTest, BytesAfterTheCutNeverFinishAKeptBrokenSequence) {
 TEST(TruncateTest, BrokenUtf8IsNeverCutWiderThanAsked) {
   const std::string pieces[] = {"\xc3", "\xe8", "\xed", "\xf0", "\x81", "\x90", "\xa1", "a"};
   const std::string tails[] = {"", "\u2026", "\xe8", "\xa1"};  // ellipsis; a lone lead; a lone continuation
-  constexpr int kPieces = static_cast<int>(std::size(pieces));
   int overruns = 0;
-  for (int length = 1; length <= 5; ++length) {
-    int count = 1;
-    for (int k = 0; k < length; ++k) count *= kPieces;
-    for (int n = 0; n < count; ++n) {
-      std::string text;
-      for (int k = 0, rest = n; k < length; ++k, rest /= kPieces) text += pieces[rest % kPieces];
-      for (const std::string& tail : tails) {
-        for (int width = 1; width <= 3; ++width) {
-          std::string cut = TruncateToWidth(text, width, tail);
-          if (TextWidth(cut) > width && ++overruns <= 5) {
-            ADD_FAILURE() << testing::PrintToString(text) << " at " << width << " with tail "
-                          << testing::PrintToString(tail) << ": " << testing::PrintToString(cut);
-          }
+  e2e::ForEachText(pieces, 5, [&](const std::string& text) {
+    for (const std::string& tail : tails) {
+      for (int width = 1; width <= 3; ++width) {
+        std::string cut = TruncateToWidth(text, width, tail);
+        if (TextWidth(cut) > width && ++overruns <= 5) {
+          ADD_FAILURE() << testing::PrintToString(text) << " at " << width << " with tail "
+                        << testing::PrintToString(tail) << ": " << testing::PrintToString(cut);
         }
       }
     }
-  }
+  });
   EXPECT_EQ(overruns, 0);
 }
 

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
 
 #include "internal/ui/text_width.h"
-#include "internal/ui/wrap.h"
+#include "internal/ui/wrap_plain.h"
+#include "internal/ui/wrap_styled.h"
+#include "tests/support/texts.h"
 
 namespace orvo::ui {
 namespace {
@@ -81,24 +82,17 @@ TEST(WrapPlainTest, CountsTheLinesThatWrapStyledDraws) {
       "\u200b",         // zero width space, no cells
       "e\u0301",        // e with combining acute, one cell
   };
-  constexpr int kPieces = static_cast<int>(std::size(pieces));
   int mismatches = 0;
-  for (int length = 1; length <= 5; ++length) {
-    int count = 1;
-    for (int k = 0; k < length; ++k) count *= kPieces;
-    for (int n = 0; n < count; ++n) {
-      std::string text;
-      for (int k = 0, rest = n; k < length; ++k, rest /= kPieces) text += pieces[rest % kPieces];
-      for (int limit = 1; limit <= 6; ++limit) {
-        int counted = BlockHeight(WrapPlain(text, limit));
-        int drawn = BlockHeight(WrapStyled(text, limit));
-        if (counted != drawn && ++mismatches <= 5) {
-          ADD_FAILURE() << testing::PrintToString(text) << " at " << limit << ": counted " << counted
-                        << ", drawn " << drawn;
-        }
+  e2e::ForEachText(pieces, 5, [&](const std::string& text) {
+    for (int limit = 1; limit <= 6; ++limit) {
+      int counted = BlockHeight(WrapPlain(text, limit));
+      int drawn = BlockHeight(WrapStyled(text, limit));
+      if (counted != drawn && ++mismatches <= 5) {
+        ADD_FAILURE() << testing::PrintToString(text) << " at " << limit << ": counted " << counted
+                      << ", drawn " << drawn;
       }
     }
-  }
+  });
   EXPECT_EQ(mismatches, 0);
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "internal/ui/wrap.h"
+#include "internal/ui/wrap_styled.h"
 
 namespace orvo::ui {
 namespace {

@@ -19,6 +19,7 @@ TEST(DisplayTextTest, ControlsAndBrokenBytesBecomeReplacementCharacters) {
       {"del\x7f", "del\uFFFD"},
       {"\xc2\x9b" "1m", "\uFFFD1m"},                       // C1 CSI, U+009B
       {"\xc2\x85", "\uFFFD"},                              // C1 NEL, U+0085
+      {"\xc2\x80\xc2\x9f", "\uFFFD\uFFFD"},                 // U+0080 and U+009F, the ends of C1
       {"\xc2\xa0", "\xc2\xa0"},                            // no-break space is text
       {"\x9b" "1m", "\uFFFD1m"},                           // bare 0x9B byte
       {"\xff\xfe", "\uFFFD\uFFFD"},

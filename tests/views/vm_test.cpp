@@ -6,13 +6,19 @@
 
 #include "internal/output/sink.h"
 #include "internal/service/vm.h"
-#include "internal/ui/color.h"
+#include "internal/ui/color_mode_override.h"
 
 namespace orvo::views {
 namespace {
 
 using entity::VMStatus;
 using entity::VirtualMachineOutput;
+
+std::string rule(int width) {
+  std::string line;
+  for (int i = 0; i < width; ++i) line += "─";
+  return line;
+}
 
 // Captures standard output, with standard input on /dev/null so that the
 // table keeps its natural width wherever the test runs.
@@ -25,14 +31,17 @@ class ListViewTest : public ::testing::Test {
     ::dup2(null, 0);
     ::close(null);
     output::Stdout().capture = &out_;
+    output::Stderr().capture = &err_;
   }
   void TearDown() override {
     output::Stdout().capture = nullptr;
+    output::Stderr().capture = nullptr;
     ::dup2(savedStdin_, 0);
     ::close(savedStdin_);
   }
 
   std::string out_;
+  std::string err_;
 
  private:
   int savedStdin_ = -1;
@@ -136,6 +145,105 @@ TEST_F(ListViewTest, NamesCannotDriveTheTerminal) {
             "Status   Name           vCPU  Memory  Datastore  \n"
             "─────────────────────────────────────────────────\n"
             "Running  evil\uFFFD[2J\uFFFDname  1     2       d\uFFFD         \n");
+}
+
+TEST_F(ListViewTest, OverlongDataIsCutAt256Cells) {
+  // Each row is padded to its column's widest cell: one huge name would
+  // multiply the whole output.
+  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  std::string cjk;
+  for (int i = 0; i < 200; ++i) cjk += "表";  // two cells each
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {std::string(256, 'a'), std::string(256, 'a')},  // at the limit: whole
+      {std::string(257, 'a'), std::string(255, 'a') + "…"},
+      {std::string(1 << 20, 'a') + "\x1b[2J", std::string(255, 'a') + "…"},
+      {cjk, cjk.substr(0, 127 * 3) + "…"},  // 254 cells and the ellipsis
+  };
+  for (const Case& c : cases) {
+    out_.clear();
+    List({{"", VMStatus::Running, c.name, false, 1, c.name, 1}});
+    const std::size_t row = out_.rfind("Running  ");
+    ASSERT_NE(row, std::string::npos);
+    EXPECT_EQ(out_.substr(row), "Running  " + c.shown + "  1     1       " + c.shown + "  \n")
+        << c.name.size();
+  }
+}
+
+TEST_F(ListViewTest, TheServicesAnswerOnSampleDataIsTheSampleScreen) {
+  for (ui::ColorMode mode : {ui::ColorMode::Plain, ui::ColorMode::Palette256}) {
+    ui::ScopedColorMode guard(mode);
+    const service::Machines machines = service::VMService().List();
+    out_.clear();
+    List(machines.vms);
+    const std::string direct = out_;
+    out_.clear();
+    ListMachines(machines);
+    EXPECT_EQ(out_, direct);
+    EXPECT_EQ(err_, "");
+  }
+}
+
+TEST_F(ListViewTest, HostColumnAfterDatastore) {
+  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  service::Machines machines;
+  machines.vms = {{"", VMStatus::Running, "a", false, 2, "fast", 2},
+                  {"", VMStatus::Stopped, "b", false, 1, "", 1},
+                  {"", VMStatus::Paused, "c", false, 4, "slow", 16}};
+  machines.hosts = {"kvm1:2222", "evil\x1b[2J\n", "\x1b]0;t\x07h"};
+  machines.hostOf = {0, 0, 2};
+  ListMachines(machines);
+  EXPECT_EQ(out_,
+            " Virtual machines  Total: 3  Run: 1 \n\n"
+            "Status   Name  vCPU  Memory  Datastore  Host       \n"
+            "───────────────────────────────────────────────────\n"
+            "Running  a     2     2       fast       kvm1:2222  \n"
+            "Stopped  b     1     1                  kvm1:2222  \n"
+            "Paused   c     4     16      slow       \uFFFD]0;t\uFFFDh    \n");  // ESC, BEL defused
+  EXPECT_EQ(err_, "");
+}
+
+TEST_F(ListViewTest, HostColumnInColour) {
+  ui::ScopedColorMode mode(ui::ColorMode::Palette256);
+  service::Machines machines;
+  machines.vms = {{"", VMStatus::Running, "a", false, 1, "d", 1}};
+  machines.hosts = {"h1", "h2"};
+  machines.hostOf = {1};
+  ListMachines(machines);
+  const std::string table = out_.substr(out_.find("\n\n") + 2);
+  EXPECT_EQ(table,
+            "\x1b[1;92mStatus\x1b[0m   \x1b[1;92mName\x1b[0m  \x1b[1;92mvCPU\x1b[0m  "
+            "\x1b[1;92mMemory\x1b[0m  \x1b[1;92mDatastore\x1b[0m  \x1b[1;92mHost\x1b[0m  \n"
+            + rule(46) + "\n"
+            "\x1b[92mRunning\x1b[0m  a     1     1       d          h2    \n");
+}
+
+TEST_F(ListViewTest, ErrorsFollowTheScreenOnStandardError) {
+  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  service::Machines machines;
+  machines.vms = {{"", VMStatus::Running, "a", false, 1, "d", 1}};
+  machines.hosts = {"h1", "h2"};
+  machines.hostOf = {0};
+  machines.errors = {"Error: x://h2/system: Connection refused", "Error: x://h3: no answer within 10 s"};
+  ListMachines(machines);
+  EXPECT_EQ(out_,
+            " Virtual machines  Total: 1  Run: 1 \n\n"
+            "Status   Name  vCPU  Memory  Datastore  Host  \n"
+            "──────────────────────────────────────────────\n"
+            "Running  a     1     1       d          h1    \n");
+  EXPECT_EQ(err_, "Error: x://h2/system: Connection refused\nError: x://h3: no answer within 10 s\n");
+}
+
+TEST_F(ListViewTest, NoTableWhenNoHostAnswered) {
+  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  service::Machines machines;
+  machines.answered = false;
+  machines.errors = {"Error: ORVO_CONNECT is set, but orvo-libvirt is not installed"};
+  ListMachines(machines);
+  EXPECT_EQ(out_, "");
+  EXPECT_EQ(err_, "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed\n");
 }
 
 }  // namespace

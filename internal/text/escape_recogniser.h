@@ -3,35 +3,35 @@
 #include <array>
 #include <cstdint>
 
-namespace orvo::ui {
+namespace orvo::text {
 
 // States of the reader that steps over ECMA-48 sequences while text is
-// measured, cut and wrapped. `kUtf8` is never a resting state: it tells the
+// measured, cut and wrapped. `Utf8` is never a resting state: it tells the
 // caller that a character starts at this byte, and the caller reads the whole
-// grapheme cluster and resumes in `kGround`.
+// grapheme cluster and resumes in `Ground`.
 enum class EscState : std::uint8_t {
-  kGround,
-  kEscape,
-  kEscapeIntermediate,
-  kCsiEntry,
-  kCsiParam,
-  kCsiIntermediate,
-  kDcsEntry,
-  kDcsParam,
-  kDcsIntermediate,
-  kDcsString,
-  kOscString,
-  kSosString,
-  kPmString,
-  kApcString,
-  kUtf8,
+  Ground,
+  Escape,
+  EscapeIntermediate,
+  CsiEntry,
+  CsiParam,
+  CsiIntermediate,
+  DcsEntry,
+  DcsParam,
+  DcsIntermediate,
+  DcsString,
+  OscString,
+  SosString,
+  PmString,
+  ApcString,
+  Utf8,
 };
 
 inline constexpr int kEscStateCount = 15;
 
 // What a byte that does not start a character is, for the plain word wrap:
 // text that takes a cell, a control, or part of a sequence.
-enum class ByteClass : std::uint8_t { kNeither, kPrinted, kControl };
+enum class ByteClass : std::uint8_t { Neither, Printed, Control };
 
 struct EscStep {
   EscState next;
@@ -50,4 +50,4 @@ inline EscStep StepEscape(EscState state, unsigned char byte) {
   return {static_cast<EscState>(packed & 0x0F), static_cast<ByteClass>(packed >> 4)};
 }
 
-}  // namespace orvo::ui
+}  // namespace orvo::text

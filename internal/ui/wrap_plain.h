@@ -5,11 +5,6 @@
 
 namespace orvo::ui {
 
-// Word-wraps a styled block to `limit` cells. SGR state and hyperlinks are
-// closed before every inserted line break and opened again after it, so each
-// line stands on its own. A limit below 1 returns the text unchanged.
-std::string WrapStyled(std::string_view text, int limit);
-
 // The word wrap that counts how many lines a table cell needs: no styling is
 // tracked and a break is a bare LF. A limit below 1 returns the text unchanged.
 std::string WrapPlain(std::string_view text, int limit);

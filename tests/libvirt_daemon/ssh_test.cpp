@@ -5,7 +5,7 @@
 
 #include <pwd.h>
 
-#include "tests/libvirt/real_machines.h"
+#include "tests/libvirt_daemon/real_machines.h"
 #include "tests/support/sshd_fixture.h"
 
 namespace orvo::e2e::real {

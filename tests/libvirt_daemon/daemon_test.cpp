@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "tests/libvirt/real_machines.h"
+#include "tests/libvirt_daemon/real_machines.h"
 
 namespace orvo::e2e::real {
 namespace {

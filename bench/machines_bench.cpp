@@ -1,0 +1,102 @@
+// Cost of the machines behind ORVO_CONNECT once the helper has answered:
+// reading its lines back into records, and the list screen over them, at
+// 100,000 machines; and the child runner carrying that much output.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "internal/entity/vm.h"
+#include "internal/output/sink.h"
+#include "internal/service/children.h"
+#include "internal/service/helper_answer.h"
+#include "internal/ui/color_mode_override.h"
+#include "internal/views/vm.h"
+
+namespace {
+
+using namespace orvo;
+
+constexpr int kMachines = 100000;
+
+// What orvo-libvirt writes for that many machines, in reverse name order.
+const std::string& helperOutput() {
+  static const std::string text = [] {
+    std::string out;
+    for (int i = 0; i < kMachines; ++i) {
+      entity::VirtualMachineOutput vm;
+      char uuid[40];
+      std::snprintf(uuid, sizeof uuid, "00000000-0000-4000-8000-%012d", i);
+      vm.UUID = uuid;
+      vm.Status = i % 3 == 0 ? entity::VMStatus::Running : entity::VMStatus::Stopped;
+      vm.Name = "vm" + std::to_string(kMachines - i);
+      vm.CPU = 2;
+      vm.DatastoreName = "pool";
+      vm.Memory = 4;
+      out += entity::ToJSON(vm);
+      out += '\n';
+    }
+    return out;
+  }();
+  return text;
+}
+
+void BM_FromJSONOneLine(benchmark::State& state) {
+  const std::string line =
+      R"({"vm_uuid":"0b6d4c9e-8f0a-4c1e-9a55-2f1e3d4c5b6a","status":2,"name":"Velmora VM2",)"
+      R"("autostart":true,"cpu":18,"datastore_name":"datastore2","memory":8})";
+  for (auto _ : state) benchmark::DoNotOptimize(entity::FromJSON(line));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(BM_FromJSONOneLine);
+
+void BM_ReadHelperAnswer100k(benchmark::State& state) {
+  const service::ChildResult result{service::ChildEnd::Exited, 0, helperOutput(), ""};
+  for (auto _ : state) {
+    service::HostAnswer answer = service::ReadHelperAnswer("test:///x", result, "h", {});
+    benchmark::DoNotOptimize(answer.vms.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kMachines);
+}
+BENCHMARK(BM_ReadHelperAnswer100k)->Unit(benchmark::kMillisecond);
+
+void BM_ListScreen100k(benchmark::State& state) {
+  const service::ChildResult result{service::ChildEnd::Exited, 0, helperOutput(), ""};
+  service::Machines machines;
+  machines.vms = service::ReadHelperAnswer("test:///x", result, "h", {}).vms;
+  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  std::string out;
+  output::Stdout().capture = &out;
+  for (auto _ : state) {
+    out.clear();
+    views::ListMachines(machines);
+    benchmark::DoNotOptimize(out.data());
+  }
+  output::Stdout().capture = nullptr;
+  state.SetItemsProcessed(state.iterations() * kMachines);
+}
+BENCHMARK(BM_ListScreen100k)->Unit(benchmark::kMillisecond);
+
+// A child writing the 100,000 lines (about 15 MB) through its pipe.
+void BM_RunChildCarrying100k(benchmark::State& state) {
+  char path[] = "/tmp/orvo-bench-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  ::close(fd);
+  std::ofstream(path, std::ios::binary) << helperOutput();
+  for (auto _ : state) {
+    std::vector<service::ChildResult> r = service::RunChildren({{"/bin/cat", path}});
+    benchmark::DoNotOptimize(r[0].out.data());
+  }
+  ::unlink(path);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * helperOutput().size()));
+}
+BENCHMARK(BM_RunChildCarrying100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace

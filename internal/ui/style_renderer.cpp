@@ -1,0 +1,33 @@
+#include "internal/ui/style_renderer.h"
+
+#include <utility>
+
+#include "internal/ui/color_mode_override.h"
+
+namespace orvo::ui {
+
+StyleRenderer::StyleRenderer(TerminalOutput out, Detector detector)
+    : output(out), detect(std::move(detector)) {}
+
+ColorMode StyleRenderer::CurrentMode() {
+  if (const std::optional<ColorMode> forced = ColorModeOverride()) return *forced;
+
+  std::call_once(modeDecided, [this] {
+    const ColorMode decided = detect ? detect(output) : output.DetectColorMode();
+    std::unique_lock guard(lock);
+    mode = decided;
+  });
+  std::shared_lock guard(lock);
+  return mode;
+}
+
+std::shared_ptr<StyleRenderer> NewStyleRenderer(int stream) {
+  return std::make_shared<StyleRenderer>(TerminalOutput{stream});
+}
+
+const std::shared_ptr<StyleRenderer>& DefaultStyleRenderer() {
+  static const std::shared_ptr<StyleRenderer> renderer = NewStyleRenderer(1);
+  return renderer;
+}
+
+}  // namespace orvo::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+
+#include "internal/ui/color_mode.h"
+#include "internal/ui/terminal_output.h"
+
+namespace orvo::ui {
+
+// What a style is bound to. It decides the colour mode of its output once, at
+// the first CurrentMode() call, and keeps that mode for its whole life. Safe to
+// share between threads: the first caller decides and the others wait.
+// Shared by every style bound to it (std::shared_ptr).
+struct StyleRenderer {
+  // How a renderer decides its mode; the product always uses
+  // TerminalOutput::DetectColorMode. Tests substitute one that counts calls.
+  using Detector = std::function<ColorMode(const TerminalOutput&)>;
+
+  explicit StyleRenderer(TerminalOutput output, Detector detect = {});
+  StyleRenderer(const StyleRenderer&) = delete;
+  StyleRenderer& operator=(const StyleRenderer&) = delete;
+
+  ColorMode CurrentMode();
+
+  TerminalOutput output;
+  ColorMode mode = ColorMode::Plain;  // valid once modeDecided has run
+  std::once_flag modeDecided;
+  std::shared_mutex lock;  // held shared while mode is read
+  Detector detect;
+};
+
+// A new renderer for `stream`, its mode not yet decided.
+std::shared_ptr<StyleRenderer> NewStyleRenderer(int stream);
+
+// The process-wide renderer for standard output, made on first use. Styles are
+// bound to it unless another renderer is named.
+const std::shared_ptr<StyleRenderer>& DefaultStyleRenderer();
+
+}  // namespace orvo::ui

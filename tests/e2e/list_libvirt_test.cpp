@@ -1,0 +1,268 @@
+// `orvo list` over real libvirt: the built binary runs the built
+// orvo-libvirt against node files of libvirt's test driver, written here.
+// ESC is written "\x1b"; "─" is U+2500.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/e2e/list_screens.h"
+#include "tests/support/libvirt_node.h"
+#include "tests/support/run_orvo.h"
+
+namespace orvo::e2e {
+namespace {
+
+using libvirt::Node;
+using libvirt::NodeDisk;
+using libvirt::NodeDomain;
+using libvirt::NodeFile;
+using libvirt::NodePool;
+using libvirt::NodeVolume;
+using libvirt::TestUUID;
+using list::Rule;
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+// Skipped only where libvirt's development files were missing at build time,
+// and never in CI, which has them.
+#ifdef ORVO_LIBVIRT_BINARY
+#define ORVO_NEEDS_LIBVIRT_HELPER()
+#else
+#define ORVO_NEEDS_LIBVIRT_HELPER()                                                        \
+  do {                                                                                     \
+    const char* ci = std::getenv("CI");                                                    \
+    if (ci != nullptr && std::string(ci) == "true")                                        \
+      FAIL() << "orvo-libvirt was not built, and CI must run these tests: install "        \
+                "libvirt-dev (tools/install-deps.sh) and configure again";                 \
+    GTEST_SKIP() << "orvo-libvirt was not built (libvirt's development files were not "    \
+                    "found): install libvirt-dev and configure again to run these tests";  \
+  } while (false)
+#endif
+
+constexpr std::uint64_t kMiB = 1024;  // in KiB
+
+// Every domain state libvirt knows, stored out of order, with disks in a
+// pool, in ESXi's bracket form and in no pool at all.
+Node everyState() {
+  Node node;
+  NodePool fast;
+  fast.name = "fast";
+  fast.uuid = TestUUID(900);
+  fast.targetPath = "/srv/fast";
+  fast.volumes = {{"alpha.qcow2", ""}, {"echo.qcow2", ""}};
+  node.pools = {fast};
+  auto domain = [](std::string name, int uuid, int runstate, std::uint64_t memoryKiB, int vcpus,
+                   std::string disk = "") {
+    NodeDomain d;
+    d.name = std::move(name);
+    d.uuid = TestUUID(uuid);
+    d.runstate = runstate;
+    d.memoryKiB = memoryKiB;
+    d.vcpus = vcpus;
+    if (!disk.empty()) d.disks = {NodeDisk{disk}};
+    return d;
+  };
+  node.domains = {
+      domain("hotel", 8, 0, 512 * kMiB, 1),                         // no state: Unknown
+      domain("golf", 7, 7, 1536 * kMiB, 2),                         // pmsuspended: Paused
+      domain("foxtrot", 6, 6, 1024 * kMiB, 1, "[datastore1] f/f.vmdk"),  // crashed: Failed
+      domain("echo", 5, 5, 4096 * kMiB, 4, "/srv/fast/echo.qcow2"),  // shut off: Stopped
+      domain("delta", 4, 4, 2048 * kMiB, 2),                         // in shutdown: Running
+      domain("charlie", 3, 3, 64 * kMiB, 1, "/elsewhere/c.img"),     // paused: Paused
+      domain("bravo", 2, 2, 2048 * kMiB + 1, 8),                     // blocked: Running
+      domain("alpha", 1, 1, 8192 * kMiB, 16, "/srv/fast/alpha.qcow2"),  // running: Running
+  };
+  return node;
+}
+
+// Memory in whole GiB rounded up: 64 MiB and 512 MiB show 1, 1536 MiB 2,
+// 2 GiB and 1 KiB 3.
+const std::vector<std::string> kEveryStateRows = {
+    "Running  alpha    16    8       fast        ",
+    "Running  bravo    8     3                   ",
+    "Paused   charlie  1     1                   ",
+    "Running  delta    2     2                   ",
+    "Stopped  echo     4     4       fast        ",
+    "Failed   foxtrot  1     1       datastore1  ",
+    "Paused   golf     2     2                   ",
+    "Unknown  hotel    1     1                   ",
+};
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+RunResult listWith(const std::string& connect, Env env = {}) {
+  RunOptions options;
+  options.args = {"list"};
+  options.env = std::move(env);
+  options.env.emplace_back("ORVO_CONNECT", connect);
+  return RunProcess(options);
+}
+
+std::string localHostName() {
+  char name[256] = {};
+  ::gethostname(name, sizeof name - 1);
+  return name;
+}
+
+TEST(ListLibvirt, EveryStateOnePlainScreen) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  NodeFile node(everyState());
+  RunResult r = listWith(node.URI());
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, " Virtual machines  Total: 8  Run: 3 \n\n"
+                   "Status   Name     vCPU  Memory  Datastore   \n" +
+                       Rule(44) + "\n" + joinLines(kEveryStateRows));
+}
+
+TEST(ListLibvirt, ColourOnATerminal) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  Node small;
+  small.domains = {NodeDomain{"b", TestUUID(2), 5, 1024 * kMiB, 0, 1, 0, {}, false},
+                   NodeDomain{"a", TestUUID(1), 1, 1024 * kMiB, 0, 2, 0, {}, false}};
+  NodeFile node(small);
+  RunOptions options;
+  options.args = {"l"};
+  options.env = {{"TERM", "xterm-256color"}, {"ORVO_CONNECT", node.URI()}};
+  options.stdoutTerminal = true;
+  RunResult r = RunProcess(options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "\x1b[48;5;21m \x1b[0m\x1b[3;97;48;5;21mVirtual machines\x1b[0m\x1b[48;5;21m \x1b[0m"
+            "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mTotal: 2\x1b[0m\x1b[48;5;238m \x1b[0m"
+            "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mRun: 1\x1b[0m\x1b[48;5;238m \x1b[0m\n\n"
+            "\x1b[1;92mStatus\x1b[0m   \x1b[1;92mName\x1b[0m  \x1b[1;92mvCPU\x1b[0m  "
+            "\x1b[1;92mMemory\x1b[0m  \x1b[1;92mDatastore\x1b[0m  \n" +
+                Rule(40) +
+                "\n"
+                "\x1b[92mRunning\x1b[0m  a     2     1                  \n"  // green
+                "\x1b[91mStopped\x1b[0m  b     1     1                  \n");  // red
+}
+
+TEST(ListLibvirt, FittedToANarrowTerminal) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  NodeFile node(everyState());
+  RunOptions options;
+  options.args = {"list"};
+  options.env = {{"ORVO_CONNECT", node.URI()}};
+  options.stdinColumns = 36;
+  RunResult r = RunProcess(options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Narrowed columns; the heading is cut, the long datastore name wraps, and
+  // the bar is never cut.
+  EXPECT_EQ(r.out, " Virtual machines  Total: 8  Run: 3 \n\n"
+                   "Status   Name     vCPU  Memo  Data  \n" +
+                       Rule(36) +
+                       "\n"
+                       "Running  alpha    16    8     fast  \n"
+                       "Running  bravo    8     3           \n"
+                       "Paused   charlie  1     1           \n"
+                       "Running  delta    2     2           \n"
+                       "Stopped  echo     4     4     fast  \n"
+                       "Failed   foxtrot  1     1     data  \n"
+                       "                              stor  \n"
+                       "                              e1    \n"
+                       "Paused   golf     2     2           \n"
+                       "Unknown  hotel    1     1           \n");
+}
+
+TEST(ListLibvirt, TwoHostsGetAHostColumn) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  Node first;
+  first.domains = {NodeDomain{"zulu", TestUUID(1), 1, 1024 * kMiB, 0, 1, 0, {}, false},
+                   NodeDomain{"alpha", TestUUID(2), 5, 2048 * kMiB, 0, 2, 0, {}, false}};
+  Node second;
+  second.domains = {NodeDomain{"mike", TestUUID(3), 3, 1024 * kMiB, 0, 1, 0, {}, false}};
+  NodeFile a(first);
+  NodeFile b(second);
+  // Grouped in the order named (second first), sorted within each group.
+  RunResult r = listWith(b.URI() + " \t" + a.URI());
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  // The local URIs show this machine's name; the column is as wide as it.
+  const std::string host = localHostName();
+  const std::size_t width = std::max<std::size_t>(host.size(), 4);
+  auto cell = [&](const std::string& text) { return text + std::string(width - text.size() + 2, ' '); };
+  EXPECT_EQ(r.out, " Virtual machines  Total: 3  Run: 1 \n\n"
+                   "Status   Name   vCPU  Memory  Datastore  " + cell("Host") + "\n" +
+                       Rule(41 + static_cast<int>(width) + 2) + "\n" +
+                       "Paused   mike   1     1                  " + cell(host) + "\n" +
+                       "Stopped  alpha  2     2                  " + cell(host) + "\n" +
+                       "Running  zulu   1     1                  " + cell(host) + "\n");
+}
+
+TEST(ListLibvirt, AFailedURIKeepsTheOthersRowsAndFails) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  Node one;
+  one.domains = {NodeDomain{"a", TestUUID(1), 1, 1024 * kMiB, 0, 1, 0, {}, false}};
+  NodeFile good(one);
+  const std::string missing = "test:///nonexistent/orvo-node.xml";
+  RunResult r = listWith(missing + " " + good.URI());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" Virtual machines  Total: 1  Run: 1 \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nRunning  a     1     1                  "), std::string::npos) << r.out;
+  // One line, naming the URI, with libvirt's reason; nothing else.
+  ASSERT_EQ(list::Lines(r.err).size(), 1u) << r.err;
+  EXPECT_TRUE(r.err.starts_with("Error: " + missing + ": ")) << r.err;
+  EXPECT_NE(r.err.find("/nonexistent/orvo-node.xml"), std::string::npos) << r.err;
+
+  // Nothing answered: no table that would pass for an empty host.
+  RunResult none = listWith(missing);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_TRUE(none.err.starts_with("Error: " + missing + ": ")) << none.err;
+}
+
+TEST(ListLibvirt, BadURIsAreEscapedInTheirErrorLines) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  // ESC and a stray byte from the environment never reach the terminal raw.
+  RunResult r = listWith("bogus -x \x1b[31mred \xff://h/");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");  // not one of them answered
+  const std::vector<std::string> lines = list::Lines(r.err);
+  ASSERT_EQ(lines.size(), 4u) << r.err;
+  EXPECT_TRUE(lines[0].starts_with("Error: bogus: ")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("Error: -x: ")) << lines[1];
+  EXPECT_TRUE(lines[2].starts_with("Error: \\x1b[31mred: ")) << lines[2];
+  EXPECT_TRUE(lines[3].starts_with("Error: \\xff://h/: ")) << lines[3];
+  for (unsigned char c : r.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << r.err;
+}
+
+TEST(ListLibvirt, WithoutTheVariableTheSampleScreenStays) {
+  // Unset, empty or blank: today's screen, byte for byte, and status 0.
+  for (const char* value : {static_cast<const char*>(nullptr), "", " ", " \t\n\r\v\f "}) {
+    RunOptions options;
+    options.args = {"list"};
+    if (value != nullptr) options.env = {{"ORVO_CONNECT", value}};
+    RunResult r = RunProcess(options);
+    EXPECT_EQ(r.out, list::kPlainScreen);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(ListLibvirt, TheVariableChangesNoOtherScreen) {
+  const std::vector<std::vector<std::string>> commands = {
+      {}, {"--help"}, {"list", "-h"}, {"help", "list"}, {"__complete", ""}, {"__complete", "l"},
+      {"completion", "bash"}, {"nonsense"}};
+  for (const auto& args : commands) {
+    RunOptions plain;
+    plain.args = args;
+    RunOptions connected = plain;
+    connected.env = {{"ORVO_CONNECT", "test:///default"}};
+    RunResult want = RunProcess(plain);
+    RunResult got = RunProcess(connected);
+    const std::string label = args.empty() ? "(none)" : args[0];
+    EXPECT_EQ(got.out, want.out) << label;
+    EXPECT_EQ(got.err, want.err) << label;
+    EXPECT_EQ(got.status, want.status) << label;
+  }
+}
+
+}  // namespace
+}  // namespace orvo::e2e

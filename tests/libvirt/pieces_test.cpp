@@ -1,0 +1,132 @@
+// The helper's pure parts: matching disks to pools, escaping for a terminal,
+// reading descriptions, ordering.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "orvo-libvirt/escape.h"
+#include "orvo-libvirt/mapping.h"
+#include "orvo-libvirt/output.h"
+#include "orvo-libvirt/xml.h"
+
+namespace orvo::libvirt {
+namespace {
+
+TEST(PoolByTargetPathTest, ClaimsOnlyPathsInsideTheDirectory) {
+  const std::vector<Pool> pools = {
+      {"vm", "/srv/vm"}, {"slash", "/srv/slash/"}, {"outer", "/data"}, {"inner", "/data/fast"}, {"none", ""}};
+  struct Case {
+    const char* path;
+    const char* want;  // nullptr: no pool
+  } cases[] = {
+      {"/srv/vm/a.qcow2", "vm"},
+      {"/srv/vm/sub/a.qcow2", "vm"},       // deeper below the target still counts
+      {"/srv/vm2/a.qcow2", nullptr},       // a longer name is another directory
+      {"/srv/vm", nullptr},                // the directory itself holds no disk
+      {"/srv/vm/", nullptr},
+      {"/srv/slash/a.img", "slash"},       // target given with a trailing slash
+      {"/data/fast/a.img", "inner"},       // the deepest of nested pools
+      {"/data/slow/a.img", "outer"},
+      {"relative/a.img", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> got = PoolByTargetPath(pools, c.path);
+    if (c.want == nullptr) {
+      EXPECT_FALSE(got.has_value()) << c.path << " -> " << got.value_or("");
+    } else {
+      EXPECT_EQ(got, std::optional<std::string>(c.want)) << c.path;
+    }
+  }
+  EXPECT_EQ(PoolByTargetPath({{"root", "/"}}, "/a.img"), std::optional<std::string>("root"));
+}
+
+TEST(DatastoreFromBracketFormTest, TakesTheBracketedName) {
+  EXPECT_EQ(DatastoreFromBracketForm("[datastore1] dir/disk.vmdk"), std::optional<std::string>("datastore1"));
+  EXPECT_EQ(DatastoreFromBracketForm("[my store] a.vmdk"), std::optional<std::string>("my store"));
+  EXPECT_EQ(DatastoreFromBracketForm("[] a.vmdk"), std::nullopt);
+  EXPECT_EQ(DatastoreFromBracketForm("[unclosed a.vmdk"), std::nullopt);
+  EXPECT_EQ(DatastoreFromBracketForm("/srv/[x] a"), std::nullopt);
+}
+
+TEST(EscapeForTerminalTest, LeavesNothingATerminalActsOn) {
+  struct Case {
+    std::string in;
+    const char* want;
+  } cases[] = {
+      {"test:///a b/c.xml", "test:///a b/c.xml"},
+      {"\x1b[31mred", "\\x1b[31mred"},                  // ESC
+      {std::string("a\0b\n\r\t\x7f", 7), "a\\x00b\\x0a\\x0d\\x09\\x7f"},
+      {"\u009b31m", "\\u009b31m"},                      // C1 CSI
+      {"x\u202ey\u2066\u200f", "x\\u202ey\\u2066\\u200f"},  // bidi controls
+      {"\xff\xc3", "\\xff\\xc3"},                        // invalid UTF-8
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},               // surrogate
+      {"Вывод 表 😀 \\", "Вывод 表 😀 \\"},             // printable text and backslash as is
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapeForTerminal(c.in), c.want);
+}
+
+TEST(ErrorLineTest, IsOneEscapedLine) {
+  EXPECT_EQ(ErrorLine("test:///\x1b", "bad\nthing"), "Error: test:///\\x1b: bad\\x0athing\n");
+}
+
+TEST(FirstDiskSourceTest, ReadsTheFirstDiskThatHasASource) {
+  struct Case {
+    const char* xml;
+    DiskSource want;
+  } cases[] = {
+      {"<domain><devices><disk type='file'><source file='/a &amp; b.img'/></disk>"
+       "<disk><source file='/second'/></disk></devices></domain>",
+       {"/a & b.img", "", ""}},
+      {"<domain><devices><disk device='cdrom'><target dev='sda'/></disk>"
+       "<disk type='block'><source dev='/dev/vg/x'/></disk></devices></domain>",
+       {"/dev/vg/x", "", ""}},  // an empty drive first
+      {"<domain><devices><disk type='volume'><source pool='fast' volume='x.qcow2'/></disk></devices></domain>",
+       {"", "fast", "x.qcow2"}},
+      {"<domain><devices><disk type='network'><source protocol='rbd' name='p/x'/></disk></devices></domain>",
+       {"", "", ""}},
+      {"<domain><devices/></domain>", {"", "", ""}},
+      {"<pool><devices><disk><source file='/x'/></disk></devices></pool>", {"", "", ""}},
+      {"<domain><devices><disk><source file='/x'/>", {"", "", ""}},  // cut off
+      {"", {"", "", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstDiskSource(c.xml), c.want) << c.xml;
+}
+
+TEST(XMLTest, LoadsNoExternalEntity) {
+  const std::string secret = ::testing::TempDir() + "orvo-xml-secret";
+  std::ofstream(secret) << "SECRET";
+  const std::string doctype = "<!DOCTYPE x [<!ENTITY x SYSTEM 'file://" + secret + "'>]>";
+  const DiskSource disk =
+      FirstDiskSource(doctype + "<domain><devices><disk><source file='/a&x;'/></disk></devices></domain>");
+  EXPECT_EQ(disk.path.find("SECRET"), std::string::npos) << disk.path;
+  const std::string path = PoolTargetPath(doctype + "<pool><target><path>/a&x;</path></target></pool>");
+  EXPECT_EQ(path.find("SECRET"), std::string::npos) << path;
+  std::remove(secret.c_str());
+}
+
+TEST(PoolTargetPathTest, ReadsTheTargetPath) {
+  EXPECT_EQ(PoolTargetPath("<pool type='dir'><name>x</name><target><path>/srv/a&lt;b</path></target></pool>"),
+            "/srv/a<b");
+  EXPECT_EQ(PoolTargetPath("<pool><source><dir path='/x'/></source></pool>"), "");
+  EXPECT_EQ(PoolTargetPath("not xml"), "");
+}
+
+TEST(SortMachinesTest, ByNameBytesThenUUID) {
+  const std::pair<const char*, const char*> given[] = {
+      {"b", ""}, {"\xc3\xa9", ""}, {"a", "2"}, {"a", "1"}, {"B", ""}};  // é sorts after every ASCII name
+  std::vector<entity::VirtualMachineOutput> vms;
+  for (const auto& [name, uuid] : given) {
+    vms.emplace_back();
+    vms.back().Name = std::string(name);
+    vms.back().UUID = std::string(uuid);
+  }
+  SortMachines(vms);
+  std::vector<std::string> got;
+  for (const auto& vm : vms) got.push_back(vm.Name + vm.UUID);
+  EXPECT_EQ(got, (std::vector<std::string>{"B", "a1", "a2", "b", "\xc3\xa9"}));
+}
+
+}  // namespace
+}  // namespace orvo::libvirt

@@ -1,0 +1,224 @@
+// The child runner with real processes (small shell scripts): it reads every
+// child's output and errors together, never blocks on one, ends children at
+// their deadline, reaps them all, and copes with running out of descriptors.
+// Every case runs twice: with the system's exit descriptors and without them,
+// as on a system that has none.
+#include "internal/service/children.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+namespace orvo::service {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::vector<std::string> shell(const std::string& script, std::vector<std::string> args = {}) {
+  std::vector<std::string> argv = {"/bin/sh", "-c", script, "sh"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// No child of this process is left, ended or not: all were reaped.
+void expectNoChildrenLeft() {
+  int status = 0;
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+class ChildrenTest : public ::testing::TestWithParam<bool> {
+ protected:
+  ChildLimits limits() const {
+    ChildLimits l;
+    l.watchExits = GetParam();
+    return l;
+  }
+};
+
+TEST_P(ChildrenTest, ExitStatusAndBothStreams) {
+  std::vector<ChildResult> r = RunChildren(
+      {shell("echo out; echo err >&2; exit 3"), shell("printf 'no line feed'"), shell("kill -SEGV $$")},
+      limits());
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].end, ChildEnd::Exited);
+  EXPECT_EQ(r[0].code, 3);
+  EXPECT_EQ(r[0].out, "out\n");
+  EXPECT_EQ(r[0].err, "err\n");
+  EXPECT_EQ(r[1].end, ChildEnd::Exited);
+  EXPECT_EQ(r[1].code, 0);
+  EXPECT_EQ(r[1].out, "no line feed");
+  EXPECT_EQ(r[2].end, ChildEnd::Signalled);
+  EXPECT_EQ(r[2].code, SIGSEGV);
+  expectNoChildrenLeft();
+}
+
+TEST_P(ChildrenTest, FloodingBothStreamsAtOnceDoesNotDeadlock) {
+  // Far more than a pipe holds, on both streams at once, from several
+  // children: a reader that waits on one stream would hang here.
+  ChildLimits l = limits();
+  l.maxErrorOutput = 8 << 20;
+  const std::string flood =
+      "head -c 3000000 /dev/zero | tr '\\0' o & head -c 3000000 /dev/zero | tr '\\0' e >&2; wait";
+  std::vector<ChildResult> r = RunChildren({shell(flood), shell(flood), shell(flood)}, l);
+  for (const ChildResult& c : r) {
+    EXPECT_EQ(c.end, ChildEnd::Exited);
+    EXPECT_EQ(c.out, std::string(3000000, 'o'));
+    EXPECT_EQ(c.err, std::string(3000000, 'e'));
+  }
+  expectNoChildrenLeft();
+}
+
+TEST_P(ChildrenTest, ErrorsBeyondTheirLimitAreReadAndDropped) {
+  ChildLimits l = limits();
+  l.maxErrorOutput = 100;
+  std::vector<ChildResult> r =
+      RunChildren({shell("head -c 1000000 /dev/zero | tr '\\0' e >&2; echo done")}, l);
+  EXPECT_EQ(r[0].end, ChildEnd::Exited);
+  EXPECT_EQ(r[0].out, "done\n");
+  EXPECT_EQ(r[0].err, std::string(100, 'e'));
+}
+
+TEST_P(ChildrenTest, TooMuchOutputEndsTheChild) {
+  ChildLimits l = limits();
+  l.maxOutput = 100000;
+  const Clock::time_point start = Clock::now();
+  std::vector<ChildResult> r = RunChildren({shell("yes")}, l);
+  EXPECT_EQ(r[0].end, ChildEnd::TooMuchOutput);
+  EXPECT_LT(secondsSince(start), 5.0);
+  expectNoChildrenLeft();
+}
+
+TEST_P(ChildrenTest, ChildrenThatNeverEndAreKilledAtTheDeadline) {
+  ChildLimits l = limits();
+  l.deadline = milliseconds(300);
+  const Clock::time_point start = Clock::now();
+  std::vector<ChildResult> r = RunChildren(
+      {shell("echo partial; sleep 100"),
+       shell("exec >&- 2>&-; sleep 100"),  // closes its pipes and lives on
+       shell("trap '' TERM INT HUP; sleep 100"),
+       shell("echo quick")},
+      l);
+  const double elapsed = secondsSince(start);
+  EXPECT_GE(elapsed, 0.3);
+  EXPECT_LT(elapsed, 3.0);
+  EXPECT_EQ(r[0].end, ChildEnd::TimedOut);
+  EXPECT_EQ(r[0].out, "partial\n");  // what came before the deadline is kept
+  EXPECT_EQ(r[1].end, ChildEnd::TimedOut);
+  EXPECT_EQ(r[2].end, ChildEnd::TimedOut);
+  EXPECT_EQ(r[3].end, ChildEnd::Exited);
+  EXPECT_EQ(r[3].out, "quick\n");
+  expectNoChildrenLeft();
+}
+
+TEST_P(ChildrenTest, AChildThatEndsWhileItsOwnChildHoldsThePipesIsDoneAtOnce) {
+  // The grandchild keeps both pipes open; waiting for their end would wait
+  // for it.
+  ChildLimits l = limits();
+  l.deadline = milliseconds(5000);
+  const Clock::time_point start = Clock::now();
+  std::vector<ChildResult> r = RunChildren({shell("sleep 30 & echo $!; echo said >&2")}, l);
+  const double elapsed = secondsSince(start);
+  ASSERT_EQ(r[0].end, ChildEnd::Exited);
+  EXPECT_EQ(r[0].code, 0);
+  EXPECT_EQ(r[0].err, "said\n");
+  EXPECT_LT(elapsed, 2.0);
+  const pid_t grandchild = static_cast<pid_t>(std::atol(r[0].out.c_str()));
+  ASSERT_GT(grandchild, 1);
+  ::kill(grandchild, SIGKILL);  // reparented; its new parent reaps it
+}
+
+TEST_P(ChildrenTest, StandardInputIsEmptyAndTheEnvironmentIsInherited) {
+  ::setenv("ORVO_CHILDREN_TEST", "inherited value", 1);
+  std::vector<ChildResult> r =
+      RunChildren({shell("cat; echo \"$ORVO_CHILDREN_TEST\""), shell("printf %s \"$1\"", {"-- -x"})},
+                  limits());
+  ::unsetenv("ORVO_CHILDREN_TEST");
+  EXPECT_EQ(r[0].end, ChildEnd::Exited);
+  EXPECT_EQ(r[0].out, "inherited value\n");
+  EXPECT_EQ(r[1].out, "-- -x");  // arguments go as they are: no shell in between
+}
+
+TEST_P(ChildrenTest, ProgramsThatCannotStart) {
+  const std::filesystem::path plain = std::filesystem::temp_directory_path() / "orvo-children-plain";
+  std::ofstream(plain) << "not a program\n";
+  std::filesystem::permissions(plain, std::filesystem::perms::owner_read);
+  std::vector<ChildResult> r = RunChildren(
+      {{"/nonexistent/orvo-libvirt", "--", "x"}, {plain.string()}, {}, shell("echo fine")}, limits());
+  std::filesystem::remove(plain);
+  EXPECT_EQ(r[0].end, ChildEnd::NotStarted);
+  EXPECT_EQ(r[0].code, ENOENT);
+  EXPECT_EQ(r[1].end, ChildEnd::NotStarted);
+  EXPECT_EQ(r[1].code, EACCES);
+  EXPECT_EQ(r[2].end, ChildEnd::NotStarted);  // no program named at all
+  EXPECT_EQ(r[3].out, "fine\n");
+}
+
+TEST_P(ChildrenTest, HundredsOfChildrenAtOnceComeBackInOrder) {
+  std::vector<std::vector<std::string>> argvs;
+  for (int i = 0; i < 300; ++i) argvs.push_back(shell("echo $1; echo e$1 >&2", {std::to_string(i)}));
+  for (std::size_t maxRunning : {std::size_t{64}, std::size_t{1000}}) {
+    ChildLimits l = limits();
+    l.maxRunning = maxRunning;
+    std::vector<ChildResult> r = RunChildren(argvs, l);
+    ASSERT_EQ(r.size(), argvs.size());
+    for (int i = 0; i < 300; ++i) {
+      EXPECT_EQ(r[i].end, ChildEnd::Exited) << i;
+      EXPECT_EQ(r[i].out, std::to_string(i) + "\n");
+      std::string err = "e";  // piece by piece: g++ 12 misjudges "e" + std::string (-Wrestrict)
+      err += std::to_string(i);
+      err += '\n';
+      EXPECT_EQ(r[i].err, err);
+    }
+  }
+  expectNoChildrenLeft();
+}
+
+TEST_P(ChildrenTest, RunningOutOfDescriptorsQueuesTheRest) {
+  // So few descriptors that only a handful of children fit at a time.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit tight = saved;
+  tight.rlim_cur = 32;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  std::vector<std::vector<std::string>> argvs;
+  for (int i = 0; i < 100; ++i) argvs.push_back(shell("echo $1", {std::to_string(i)}));
+  std::vector<ChildResult> r = RunChildren(argvs, limits());
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(r[i].end, ChildEnd::Exited) << i;
+    EXPECT_EQ(r[i].out, std::to_string(i) + "\n");
+  }
+  expectNoChildrenLeft();
+}
+
+TEST_P(ChildrenTest, AnIgnoredSIGCHLDDoesNotLoseExitStatuses) {
+  // Inherited from whoever started the program, it would let the system
+  // reap the children before their status is read.
+  ::signal(SIGCHLD, SIG_IGN);
+  std::vector<ChildResult> r = RunChildren({shell("exit 7")}, limits());
+  ::signal(SIGCHLD, SIG_DFL);
+  EXPECT_EQ(r[0].end, ChildEnd::Exited);
+  EXPECT_EQ(r[0].code, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitWatch, ChildrenTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ExitDescriptor" : "Polling";
+                         });
+
+}  // namespace
+}  // namespace orvo::service

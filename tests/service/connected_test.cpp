@@ -1,0 +1,157 @@
+// Several URIs through a stand-in helper (a shell script where orvo looks
+// for orvo-libvirt): finding it, sorting and grouping the rows, the hosts,
+// and failures that cost no other URI its rows.
+#include "internal/service/connected.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "internal/service/connect.h"
+#include "internal/service/helper_location.h"
+
+namespace orvo::service {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+// Answers by the URI's last path segment, and insists on "--" before it.
+constexpr const char* kHelperScript = R"(#!/bin/sh
+[ "$1" = "--" ] && [ $# -eq 2 ] || { echo "Error: bad arguments: $*" >&2; exit 2; }
+case "$2" in
+  */one) printf '%s\n' '{"vm_uuid":"2","name":"b","status":2}' '{"vm_uuid":"1","name":"b","status":3}' \
+                       '{"name":"a","status":2,"cpu":1}' ;;
+  */two) printf '%s\n' '{"name":"z"}' '{"name":"Z"}' '{"name":"\u00e9"}' '{"name":"Zz"}' ;;
+  */empty) ;;
+  */fail) echo "Error: $2: Connection refused" >&2; exit 1 ;;
+  */hang) sleep 100 ;;
+  -*) echo '{"name":"dash"}' ;;
+  *) echo "Error: $2: unknown" >&2; exit 1 ;;
+esac
+)";
+
+class ConnectedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "orvo-connected-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ / "libexec/orvo");
+    const fs::path helper = dir_ / "libexec/orvo/orvo-libvirt";
+    std::ofstream(helper) << kHelperScript;
+    fs::permissions(helper, fs::perms::owner_all);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // orvo's own path in the build-tree layout; the file itself is never run.
+  std::string executable() const { return (dir_ / "orvo").string(); }
+
+  Machines list(const std::string& connect, ChildLimits limits = {}) const {
+    return ListConnected(ConnectURIs(connect), executable(), limits);
+  }
+
+  fs::path dir_;
+};
+
+Strings names(const Machines& m) {
+  Strings out;
+  for (const auto& vm : m.vms) out.push_back(vm.Name + (vm.UUID.empty() ? "" : "/" + vm.UUID));
+  return out;
+}
+
+TEST_F(ConnectedTest, OneURIIsSortedByNameThenUUIDWithoutHosts) {
+  Machines m = list("x://h/one");
+  EXPECT_EQ(names(m), (Strings{"a", "b/1", "b/2"}));
+  EXPECT_TRUE(m.hosts.empty());
+  EXPECT_TRUE(m.hostOf.empty());
+  EXPECT_TRUE(m.errors.empty());
+  EXPECT_TRUE(m.answered);
+}
+
+TEST_F(ConnectedTest, NamesSortInByteOrder) {
+  Machines m = list("x://h/two");
+  // "Z" (0x5A) < "Zz" < "z" (0x7A) < "é" (0xC3 0xA9): bytes, not the locale.
+  EXPECT_EQ(names(m), (Strings{"Z", "Zz", "z", "\u00e9"}));
+}
+
+TEST_F(ConnectedTest, SeveralURIsAreGroupedInTheirOrderWithTheirHosts) {
+  Machines m = list("x://root@b:2222/two test:///one x://[::1]:22/empty x://a/one");
+  EXPECT_EQ(names(m), (Strings{"Z", "Zz", "z", "\u00e9", "a", "b/1", "b/2", "a", "b/1", "b/2"}));
+  EXPECT_EQ(m.hosts, (Strings{"b:2222", LocalHostName(), "[::1]:22", "a"}));
+  EXPECT_EQ(m.hostOf, (std::vector<std::size_t>{0, 0, 0, 0, 1, 1, 1, 3, 3, 3}));
+  EXPECT_TRUE(m.errors.empty());
+}
+
+TEST_F(ConnectedTest, AFailedURICostsTheOthersNothing) {
+  Machines m = list("x://a/fail x://b/one x://c/unknown");
+  EXPECT_EQ(names(m), (Strings{"a", "b/1", "b/2"}));
+  EXPECT_EQ(m.hosts, (Strings{"a", "b", "c"}));
+  EXPECT_EQ(m.hostOf, (std::vector<std::size_t>{1, 1, 1}));
+  EXPECT_EQ(m.errors, (Strings{"Error: x://a/fail: Connection refused", "Error: x://c/unknown: unknown"}));
+  EXPECT_TRUE(m.answered);
+
+  Machines none = list("x://a/fail");
+  EXPECT_TRUE(none.vms.empty());
+  EXPECT_EQ(none.errors, Strings{"Error: x://a/fail: Connection refused"});
+  EXPECT_FALSE(none.answered);
+}
+
+TEST_F(ConnectedTest, AURIThatBeginsWithADashIsStillAURI) {
+  Machines m = list("-dash");
+  EXPECT_EQ(names(m), Strings{"dash"});
+  EXPECT_TRUE(m.errors.empty());
+}
+
+TEST_F(ConnectedTest, AHostThatDoesNotAnswerIsGivenUp) {
+  ChildLimits quick;
+  quick.deadline = std::chrono::milliseconds(300);
+  Machines m = list("x://slow/hang x://a/one", quick);
+  EXPECT_EQ(names(m), (Strings{"a", "b/1", "b/2"}));
+  EXPECT_EQ(m.errors, Strings{"Error: x://slow/hang: no answer within 300 ms"});
+}
+
+TEST_F(ConnectedTest, AMissingHelperSaysWhatToInstall) {
+  fs::remove(dir_ / "libexec/orvo/orvo-libvirt");
+  Machines m = list("x://a/one");
+  EXPECT_TRUE(m.vms.empty());
+  EXPECT_FALSE(m.answered);
+  ASSERT_EQ(m.errors.size(), 1u);
+  EXPECT_EQ(m.errors[0],
+            "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed (looked for " +
+                dir_.string() + "/libexec/orvo/orvo-libvirt and " + dir_.string() +
+                "/../libexec/orvo/orvo-libvirt); it is built with orvo where libvirt's development "
+                "files are found: install them (Debian: libvirt-dev, Homebrew: libvirt), then build "
+                "and install orvo again");
+}
+
+TEST_F(ConnectedTest, HelperIsFoundInTheBuildTreeFirstThenTheInstalledTree) {
+  const fs::path prefix = dir_ / "prefix";
+  fs::create_directories(prefix / "bin/libexec/orvo");
+  fs::create_directories(prefix / "libexec/orvo");
+  const std::string orvo = (prefix / "bin/orvo").string();
+  const std::string installed = (prefix / "bin/../libexec/orvo/orvo-libvirt").string();
+  const std::string beside = (prefix / "bin/libexec/orvo/orvo-libvirt").string();
+  EXPECT_EQ(HelperCandidates(orvo), (Strings{beside, installed}));
+  EXPECT_EQ(FindHelper(orvo), "");
+
+  std::ofstream(installed) << "#!/bin/sh\n";
+  EXPECT_EQ(FindHelper(orvo), "");  // not executable
+  fs::permissions(installed, fs::perms::owner_all);
+  EXPECT_EQ(FindHelper(orvo), installed);
+
+  fs::create_directories(beside);  // a directory by that name is no program
+  EXPECT_EQ(FindHelper(orvo), installed);
+  fs::remove(beside);
+  std::ofstream(beside) << "#!/bin/sh\n";
+  fs::permissions(beside, fs::perms::owner_all);
+  EXPECT_EQ(FindHelper(orvo), beside);
+
+  EXPECT_EQ(FindHelper("orvo"), "");  // no directory to look in
+}
+
+}  // namespace
+}  // namespace orvo::service
