@@ -23,7 +23,10 @@ void appendString(std::string& out, std::string_view s) {
     // Printable ASCII other than the quote and backslash is written as it
     // stands, a run at a time; names are mostly that.
     size_t plain = 0;
-    while (plain < s.size() && s[plain] >= 0x20 && s[plain] < 0x7F && s[plain] != '"' && s[plain] != '\\') ++plain;
+    while (plain < s.size() && s[plain] >= 0x20 && s[plain] < 0x7F && s[plain] != '"' &&
+           s[plain] != '\\') {
+      ++plain;
+    }
     if (plain > 0) {
       out.append(s.substr(0, plain));
       s.remove_prefix(plain);
