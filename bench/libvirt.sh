@@ -49,17 +49,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_fixture NAME ARGS...: starts a fixture and waits until it is ready.
-start_fixture() {
+# without_fixtures COMMAND...: runs it holding none of the fixtures' input
+# pipes, so that every fixture ends as soon as this script does, whatever is
+# still running.
+without_fixtures() (
+  for fd in "${fixtures[@]}"; do eval "exec $fd>&-"; done
+  exec "$@"
+)
+# launch_fixture NAME ARGS...: starts a fixture; await_fixture NAME waits
+# until it is ready.
+pids=()
+launch_fixture() {
   local name=$1
   shift
   mkfifo "$work/$name.in"
-  "$fixture" "$@" <"$work/$name.in" >"$work/$name.out" 2>"$work/$name.err" &
+  without_fixtures "$fixture" "$@" <"$work/$name.in" >"$work/$name.out" 2>"$work/$name.err" &
+  pids+=("$name=$!")
   local fd
   exec {fd}>"$work/$name.in"
   fixtures+=("$fd")
+}
+await_fixture() {
+  local name=$1 entry pid=""
+  for entry in "${pids[@]}"; do [[ ${entry%%=*} == "$name" ]] && pid=${entry#*=}; done
   until grep -qx ready "$work/$name.out" 2>/dev/null; do
-    if ! kill -0 $! 2>/dev/null; then
+    if ! kill -0 "$pid" 2>/dev/null; then
       echo "libvirt.sh: fixture $name failed:" >&2
       cat "$work/$name.err" >&2
       exit 1
@@ -72,18 +86,19 @@ fixture_uri() { sed -n "s/^$2=//p" "$work/$1.out"; }
 
 ssh_flag=()
 [[ $ssh -eq 1 ]] && ssh_flag=(--ssh)
-echo "== starting daemons: $machines machines (3 running) and 10 machines (3 running)"
+echo "== starting daemons: $machines machines (3 running), and nine of 10 machines (3 running)"
 started=$SECONDS
-start_fixture big --machines "$machines" --running 3 "${ssh_flag[@]}"
-start_fixture small --machines 10 --running 3 "${ssh_flag[@]}"
+launch_fixture big --machines "$machines" --running 3 "${ssh_flag[@]}"
+launch_fixture small --machines 10 --running 3 "${ssh_flag[@]}"
+for h in 1 2 3 4 5 6 7 8; do launch_fixture "host$h" --machines 10 --running 3 "${ssh_flag[@]}"; done
+for name in big small host1 host2 host3 host4 host5 host6 host7 host8; do await_fixture "$name"; done
 echo "   up in $((SECONDS - started)) s"
 big_uri=$(fixture_uri big uri)
 big_ssh_uri=$(fixture_uri big ssh_uri)
 small_uri=$(fixture_uri small uri)
-small_ssh_uri=$(fixture_uri small ssh_uri)
 
-hf() { hyperfine --style basic --warmup 2 --runs "$runs" -N "$@" 2>&1 | grep -v '^ *$'; }
-hf_shell() { hyperfine --style basic --warmup 2 --runs "$runs" "$@" 2>&1 | grep -v '^ *$'; }
+hf() { without_fixtures hyperfine --style basic --warmup 2 --runs "$runs" -N "$@" 2>&1 | grep -v '^ *$'; }
+hf_shell() { without_fixtures hyperfine --style basic --warmup 2 --runs "$runs" "$@" 2>&1 | grep -v '^ *$'; }
 
 echo
 echo "== 1. one daemon, $machines machines: orvo list and virsh list --all"
@@ -109,7 +124,7 @@ requests() {
 count() {
   local log="$work/debug.log"
   rm -f "$log"
-  LIBVIRT_DEBUG=1 LIBVIRT_LOG_OUTPUTS="1:file:$log" "$@" >/dev/null 2>&1
+  LIBVIRT_DEBUG=1 LIBVIRT_LOG_OUTPUTS="1:file:$log" without_fixtures "$@" >/dev/null 2>&1
   grep -c 'RPC_CLIENT_MSG_TX_QUEUE.* type=0 ' "$log"
 }
 
@@ -133,29 +148,40 @@ ssh_true() {
   printf '%s -p %s -i %s root@127.0.0.1 true' "$wrapper" "$port" "$key"
 }
 eight() { local u=$1 s=$1; for _ in 2 3 4 5 6 7 8; do s+=" $u"; done; printf '%s' "$s"; }
-loop() { printf 'for i in 1 2 3 4 5 6 7 8; do virsh -c "%s" list --all >/dev/null; done' "$1"; }
+loop() {
+  local uri script="true"
+  for uri in "$@"; do script+="; virsh -c '$uri' list --all >/dev/null"; done
+  printf '%s' "$script"
+}
+# compare_eight LABEL ONE EIGHT...: orvo list with the first URI, with all
+# eight at once, and virsh over the eight one after another.
+compare_eight() {
+  local label=$1
+  shift
+  local all="$*"
+  hf_shell -n "orvo list, 1 URI ($label)" "ORVO_CONNECT='$1' $orvo list" \
+     -n "orvo list, 8 URIs ($label)" "ORVO_CONNECT='$all' $orvo list" \
+     -n "virsh list --all, 8 in a loop ($label)" "$(loop "$@")"
+}
 
 echo
-echo "== 3. eight URIs at once against one (the same daemon eight times)"
+echo "== 3. eight URIs at once against one"
 echo "   (the load average now: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors)"
-for size in small big; do
-  if [[ $size == small ]]; then
-    label=10 uri=$small_uri ssh_uri=$small_ssh_uri
-  else
-    label=$machines uri=$big_uri ssh_uri=$big_ssh_uri
-  fi
-  echo "-- $label machines, socket"
-  hf_shell -n "orvo list, 1 URI" "ORVO_CONNECT='$uri' $orvo list" \
-     -n "orvo list, 8 URIs" "ORVO_CONNECT='$(eight "$uri")' $orvo list" \
-     -n "virsh list --all, 8 in a loop" "$(loop "$uri")"
-  if [[ $ssh -eq 1 ]]; then
-    uri=$ssh_uri
-    echo "-- $label machines, ssh"
-    plain=$(ssh_true "$uri")
-    hf_shell -n "orvo list, 1 URI (ssh)" "ORVO_CONNECT='$uri' $orvo list" \
-       -n "orvo list, 8 URIs (ssh)" "ORVO_CONNECT='$(eight "$uri")' $orvo list" \
-       -n "virsh list --all, 8 in a loop (ssh)" "$(loop "$uri")" \
-       -n "ssh true, 1" "$plain" \
-       -n "ssh true, 8 at once" "for i in 1 2 3 4 5 6 7 8; do $plain & done; wait"
-  fi
+hosts=() ssh_hosts=()
+for h in 1 2 3 4 5 6 7 8; do
+  hosts+=("$(fixture_uri "host$h" uri)")
+  ssh_hosts+=("$(fixture_uri "host$h" ssh_uri)")
 done
+echo "-- eight daemons of 10 machines, socket"
+compare_eight "8 daemons" "${hosts[@]}"
+if [[ $ssh -eq 1 ]]; then
+  echo "-- eight daemons of 10 machines, ssh (one sshd each)"
+  compare_eight "8 daemons, ssh" "${ssh_hosts[@]}"
+  plain=$(ssh_true "${ssh_hosts[0]}")
+  hf_shell -n "ssh true, 1" "$plain" -n "ssh true, 8 at once" "for i in 1 2 3 4 5 6 7 8; do $plain & done; wait"
+fi
+echo "-- one daemon eight times, 10 machines and $machines machines"
+read -r -a small_eight <<<"$(eight "$small_uri")"
+read -r -a big_eight <<<"$(eight "$big_uri")"
+compare_eight "10 machines" "${small_eight[@]}"
+compare_eight "$machines machines" "${big_eight[@]}"
