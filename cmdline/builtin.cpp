@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <memory>
 
-#include "cmdline/completion.h"
+#include "cmdline/completion_answer.h"
+#include "cmdline/completion_request.h"
+#include "cmdline/completion_scripts.h"
 #include "cmdline/flags.h"
 #include "cmdline/help.h"
 #include "cmdline/output_failure.h"
@@ -14,8 +16,6 @@
 
 namespace orvo::cmdline {
 namespace {
-
-constexpr int kNoFileCompletion = 4;
 
 Command& own(Command& root, std::unique_ptr<Command> command) {
   root.owned.push_back(std::move(command));
@@ -36,7 +36,7 @@ std::string withProgram(std::string_view text, std::string_view program) {
 }
 
 CompletionResult noFileCompletion(Command&, const std::vector<std::string>&, std::string_view) {
-  return CompletionResult{{}, kNoFileCompletion};
+  return CompletionResult{{}, kDirectiveNoFileComp};
 }
 
 void helpAction(Command& command, const std::vector<std::string>& args) {
@@ -112,7 +112,7 @@ constexpr ScriptCommand kScriptCommands[] = {
      true},
 };
 
-Command& completionCommand(Command& root) {
+Command& createCompletionCommand(Command& root) {
   const std::string program(Name(root));
   auto completion = std::make_unique<Command>();
   completion->use = "completion";
@@ -125,6 +125,7 @@ Command& completionCommand(Command& root) {
   completion->argRule = {ArgRule::Kind::NoArgs, 0};
   completion->valueCompletion = noFileCompletion;
   Command& parent = own(root, std::move(completion));
+  root.completionCommand = &parent;
 
   const bool noDescriptionsFlag =
       !root.completionOptions.disableNoDescFlag && !root.completionOptions.disableDescriptions;
@@ -143,13 +144,6 @@ Command& completionCommand(Command& root) {
     AddChild(parent, own(root, std::move(script)));
   }
   return parent;
-}
-
-Command* findCompletionCommand(Command& root) {
-  for (const auto& owned : root.owned) {
-    if (owned->use == "completion" && owned->parent == nullptr) return owned.get();
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -171,9 +165,7 @@ void AttachHelpCommand(Command& root) {
 }
 
 Command& CompleteCommand(Command& root) {
-  for (const auto& owned : root.owned) {
-    if (owned->use == "__complete [command-line]") return *owned;
-  }
+  if (root.completeCommand != nullptr) return *root.completeCommand;
   auto complete = std::make_unique<Command>();
   complete->use = "__complete [command-line]";
   complete->aliases = {"__completeNoDesc"};
@@ -186,31 +178,34 @@ Command& CompleteCommand(Command& root) {
   complete->disableFlagsInUseLine = true;
   complete->argRule = {ArgRule::Kind::MinimumArgs, 1};
   complete->action = CompletionAnswer;
-  return own(root, std::move(complete));
+  root.completeCommand = &own(root, std::move(complete));
+  return *root.completeCommand;
 }
 
-void AttachCompletionCommand(Command& root, const std::vector<std::string>& args) {
-  if (root.completionOptions.disableDefaultCmd) return;
-  for (const Command* child : root.children) {
-    if (Name(*child) == "completion" || HasAlias(*child, "completion")) return;
+Command* AttachCompletionCommand(Command& root) {
+  if (root.completionOptions.disableDefaultCmd) return nullptr;
+  for (Command* child : root.children) {
+    if (child == root.completionCommand) return child;  // kept by an earlier run
+    if (Name(*child) == "completion" || HasAlias(*child, "completion")) return nullptr;
   }
-  // A root whose only children are the parser's own gets the command only
-  // when this run asks for it, so that it keeps taking plain arguments.
-  const bool ownChildren = std::any_of(root.children.begin(), root.children.end(), [&](Command* child) {
-    return Name(*child) != "__complete" && child != root.helpCommand;
+  Command& completion =
+      root.completionCommand != nullptr ? *root.completionCommand : createCompletionCommand(root);
+  AddChild(root, completion);
+  return &completion;
+}
+
+bool HasOwnChildren(const Command& root) {
+  return std::any_of(root.children.begin(), root.children.end(), [&](const Command* child) {
+    return child != root.helpCommand && child != root.completeCommand &&
+           child != root.completionCommand;
   });
+}
 
-  Command* completion = findCompletionCommand(root);
-  if (completion == nullptr) completion = &completionCommand(root);
-  AddChild(root, *completion);
-  if (ownChildren) return;
-
-  Resolution found = Resolve(root, args);
-  const bool wanted =
-      !found.error && found.command != nullptr &&
-      (Name(*found.command) == "completion" ||
-       (Name(*found.command) == "__complete" && found.args.size() > 1 && found.args[0] == "completion"));
-  if (!wanted) RemoveChild(root, *completion);
+bool CallsCompletionCommand(const Command& root, const Resolution& found) {
+  if (found.error || found.command == nullptr || root.completionCommand == nullptr) return false;
+  if (found.command == root.completionCommand) return true;
+  return found.command == root.completeCommand && found.args.size() > 1 &&
+         found.args[0] == "completion";
 }
 
 }  // namespace orvo::cmdline

@@ -66,6 +66,10 @@ bool HasAvailableChildren(const Command& command) {
                      [](const Command* child) { return IsAvailable(*child); });
 }
 
+bool IsListed(const Command& parent, const Command& child) {
+  return IsAvailable(child) || parent.helpCommand == &child;
+}
+
 std::size_t NamePadding(const Command& command) {
   if (command.parent == nullptr) return kMinNamePadding;
   return std::max(kMinNamePadding, command.parent->longestChildName);

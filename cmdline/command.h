@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/completion.h"
+#include "cmdline/completion_result.h"
 
 namespace orvo::cmdline {
 
@@ -78,15 +78,19 @@ struct Command {
   bool silenceErrors = false;
   bool silenceUsage = false;
   bool disableSuggestions = false;
-  int suggestionDistance = 0;  // 0: not set; becomes 2 at first use
+  int suggestionDistance = 0;  // 0 or less: the default, 2
 
   Command* parent = nullptr;
   std::vector<Command*> children;  // insertion order until first sorted
   bool childrenSorted = false;
   std::size_t longestChildName = 0;  // bytes, hidden children included
-  Command* helpCommand = nullptr;    // root only: the parser's `help`
+  // Root only: the parser's own commands, each created once per tree, so
+  // that they are known by what they are rather than by their names.
+  Command* helpCommand = nullptr;        // `help`
+  Command* completeCommand = nullptr;    // `__complete`
+  Command* completionCommand = nullptr;  // `completion`
 
-  std::string calledAs;  // the word (name or alias) that selected the command
+  std::string calledAs;  // the word (name or alias) that selected the command to run
   bool ran = false;
 
   FlagTable flags;
@@ -104,6 +108,9 @@ bool HasAlias(const Command& command, std::string_view word);
 bool Runnable(const Command& command);
 bool IsAvailable(const Command& command);
 bool HasAvailableChildren(const Command& command);
+// Whether a listing or a completion of `parent`'s children shows `child`:
+// the available ones, and the root's `help`.
+bool IsListed(const Command& parent, const Command& child);
 std::size_t NamePadding(const Command& command);  // width of the name column where it is listed
 Command& Root(Command& command);
 

@@ -39,11 +39,18 @@ std::string_view variable(GetEnv getenv, const std::string& name) {
 // file shows both sides of a completion. A file that will not open is left
 // out quietly: the log is a debugging aid. One that opens but takes no text
 // ends the process, since the user asked for a log and would get none.
+//
+// Opening never waits: a named pipe that nothing reads (ENXIO) or a
+// terminal line waiting for its carrier counts as a file that will not open,
+// instead of holding up every completion; nor does a terminal become the
+// process's controlling one. Once open, writes wait as they would anywhere.
 void appendToDebugFile(std::string_view line) {
   const char* path = std::getenv("BASH_COMP_DEBUG_FILE");
   if (path == nullptr) return;
-  int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) return;
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   output::Sink file{fd};
   output::Write(file, line);
   ::close(fd);

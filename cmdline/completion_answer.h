@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cmdline/completion_request.h"
 
@@ -25,5 +26,9 @@ AnswerSettings ReadAnswerSettings(std::string_view program, bool calledNoDesc, G
 // Standard output of an answer: one candidate a line, then ":" and the
 // directive.
 std::string AnswerText(const CompletionResult& result, const AnswerSettings& settings);
+
+// The action of `__complete` and `__completeNoDesc`: answers one completion
+// request on standard output.
+void CompletionAnswer(Command& command, const std::vector<std::string>& args);
 
 }  // namespace orvo::cmdline

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "cmdline/completion.h"
 #include "cmdline/flags.h"
 #include "cmdline/quote.h"
 #include "cmdline/resolve.h"
@@ -37,6 +36,16 @@ Flag* lookUp(Command& command, std::string_view name) {
   return FindFlag(command.flags, name);
 }
 
+// The last character of `text`, a whole UTF-8 sequence where one ends it, so
+// that "-ж" names the flag 'ж' rather than its last byte.
+std::string lastCharacter(std::string_view text) {
+  for (std::size_t length = std::min<std::size_t>(4, text.size()); length > 1; --length) {
+    std::string_view tail = text.substr(text.size() - length);
+    if (CharacterLength(tail) == length) return std::string(tail);
+  }
+  return std::string(text.substr(text.size() - 1));
+}
+
 bool isBareFlagArgument(std::string_view word) {
   if (word.find('=') != std::string_view::npos) return false;
   if (startsWith(word, "--")) return word.size() > 2;
@@ -60,12 +69,13 @@ FlagValueCheck checkFlagValue(Command& command, std::vector<std::string>& typed,
 
   if (startsWith(toComplete, "-") && toComplete.find('=') != std::string::npos) {
     std::size_t eq = toComplete.find('=');
-    name = startsWith(toComplete, "--") ? toComplete.substr(2, eq - 2) : toComplete.substr(eq - 1, 1);
+    name = startsWith(toComplete, "--") ? toComplete.substr(2, eq - 2)
+                                        : lastCharacter(std::string_view(toComplete).substr(0, eq));
     withEquals = true;
     toComplete = toComplete.substr(eq + 1);
   } else if (!startsWith(toComplete, "-") && !typed.empty() && isBareFlagArgument(typed.back())) {
     const std::string& last = typed.back();
-    name = startsWith(last, "--") ? last.substr(2) : last.substr(last.size() - 1);
+    name = startsWith(last, "--") ? last.substr(2) : lastCharacter(last);
     setAside = std::move(typed.back());
     typed.pop_back();
   }
@@ -118,12 +128,6 @@ CompletionResult flagNameCompletions(const Command& command, std::string_view to
                     result.candidates[0].back() == '=';
   result.directive = onlyPrefix ? kDirectiveNoSpace : kDirectiveNoFileComp;
   return result;
-}
-
-// The children of `command` that completion may offer: the ones a listing
-// shows, and the root's `help`.
-bool offered(const Command& command, const Command& child) {
-  return IsAvailable(child) || command.helpCommand == &child;
 }
 
 CompletionRequest failed(std::string message) {
@@ -181,7 +185,7 @@ CompletionRequest RequestCompletion(Command& root, const std::vector<std::string
   if (valueFlag == nullptr && positional.empty() && !anyFlagGiven(command)) {
     SortChildren(command);
     for (Command* child : command.children) {
-      if (!offered(command, *child)) continue;
+      if (!IsListed(command, *child)) continue;
       result.directive = kDirectiveNoFileComp;
       std::string_view name = Name(*child);
       if (startsWith(name, toComplete)) {
@@ -208,7 +212,7 @@ CompletionResult HelpValueCompletion(Command& command, const std::vector<std::st
   SortChildren(topic);
   CompletionResult result{{}, kDirectiveNoFileComp};
   for (Command* child : topic.children) {
-    if (!offered(topic, *child)) continue;
+    if (!IsListed(topic, *child)) continue;
     std::string_view name = Name(*child);
     if (startsWith(name, toComplete)) {
       result.candidates.push_back(std::string(name) + '\t' + child->shortDescription);

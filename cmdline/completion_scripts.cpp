@@ -1,10 +1,10 @@
-#include <array>
-#include <string>
-#include <utility>
+#include "cmdline/completion_scripts.h"
 
-#include "cmdline/completion.h"
+#include <string>
+#include <vector>
+
 #include "cmdline/completion_names.h"
-#include "cmdline/completion_request.h"
+#include "cmdline/completion_result.h"
 #include "cmdline/completion_templates.h"
 
 namespace orvo::cmdline {
@@ -54,38 +54,42 @@ std::string zshFunctionName(std::string_view name) {
 }
 
 struct Placeholder {
-  std::string_view key;
+  std::string_view key;  // the word after "TPL_"
   std::string value;
 };
 
-// Replaces each "@KEY@" of a known key; any other "@" is text of the script.
+constexpr std::string_view kPlaceholderPrefix = "TPL_";
+
+// The scripts test the directive bits by these values.
+static_assert(kDirectiveError == 1 && kDirectiveNoSpace == 2 && kDirectiveNoFileComp == 4 &&
+              kDirectiveFilterFileExt == 8 && kDirectiveFilterDirs == 16 &&
+              kDirectiveKeepOrder == 32);
+
+// Replaces each "TPL_" followed by a known key, the longest that fits, with
+// its value; the text around it may go on with more letters, as in
+// "__TPL_FN_debug". Anything else is text of the script.
 std::string fill(std::string_view text, const std::vector<Placeholder>& placeholders) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t at = text.find('@', i);
-    if (at == std::string_view::npos) {
-      out.append(text.substr(i));
-      break;
-    }
-    out.append(text.substr(i, at - i));
-    std::size_t end = text.find('@', at + 1);
+  for (std::size_t at; (at = text.find(kPlaceholderPrefix)) != std::string_view::npos;) {
+    out.append(text.substr(0, at));
+    std::string_view rest = text.substr(at + kPlaceholderPrefix.size());
     const Placeholder* match = nullptr;
-    if (end != std::string_view::npos) {
-      std::string_view key = text.substr(at + 1, end - at - 1);
-      for (const Placeholder& placeholder : placeholders) {
-        if (placeholder.key == key) match = &placeholder;
+    for (const Placeholder& placeholder : placeholders) {
+      if (rest.starts_with(placeholder.key) &&
+          (match == nullptr || placeholder.key.size() > match->key.size())) {
+        match = &placeholder;
       }
     }
     if (match != nullptr) {
       out.append(match->value);
-      i = end + 1;
+      text = rest.substr(match->key.size());
     } else {
-      out += '@';
-      i = at + 1;
+      out.append(kPlaceholderPrefix);
+      text = rest;
     }
   }
+  out.append(text);
   return out;
 }
 
@@ -117,12 +121,6 @@ std::string CompletionScript(std::string_view shell, std::string_view programNam
       {"FN", FunctionNamePart(programName)},
       {"ZFN", zshFunctionName(programName)},
       {"REQUEST", descriptions ? "__complete" : "__completeNoDesc"},
-      {"ERR", std::to_string(kDirectiveError)},
-      {"NOSPACE", std::to_string(kDirectiveNoSpace)},
-      {"NOFILE", std::to_string(kDirectiveNoFileComp)},
-      {"FILEEXT", std::to_string(kDirectiveFilterFileExt)},
-      {"DIRS", std::to_string(kDirectiveFilterDirs)},
-      {"KEEP", std::to_string(kDirectiveKeepOrder)},
       {"MARKER", std::string(kActiveHelpMarker)},
       {"ACTIVE_HELP_VAR", CompletionVariable(programName, kActiveHelpSuffix)},
   };

@@ -49,7 +49,10 @@ Error parseShort(FlagTable& table, std::string_view arg, std::vector<std::string
     unsigned char c = static_cast<unsigned char>(shorthands[0]);
     Flag* flag = FindShorthand(table, static_cast<char>(c));
     if (flag == nullptr) {
-      return "unknown shorthand flag: " + QuoteByte(c) + " in -" + EscapeControls(shorthands);
+      // Shorthands are single bytes, but the one shown is the whole character
+      // typed: on a Cyrillic layout "-ж" is the likely typo for "-h".
+      return "unknown shorthand flag: " + QuoteCharacter(shorthands) + " in -" +
+             EscapeControls(shorthands);
     }
     if (shorthands.size() > 2 && shorthands[1] == '=') return setFlag(*flag, shorthands.substr(2));
     if (!flag->impliedValue.empty()) {
@@ -59,7 +62,8 @@ Error parseShort(FlagTable& table, std::string_view arg, std::vector<std::string
     }
     if (shorthands.size() > 1) return setFlag(*flag, shorthands.substr(1));
     if (next == end) {
-      return "flag needs an argument: " + QuoteByte(c) + " in -" + EscapeControls(shorthands);
+      return "flag needs an argument: " + QuoteCharacter(shorthands) + " in -" +
+             EscapeControls(shorthands);
     }
     std::string_view value = *next++;
     return setFlag(*flag, value);
@@ -115,10 +119,11 @@ bool HelpRequested(const Command& command) {
 }
 
 std::optional<bool> ParseBool(std::string_view text) {
-  static constexpr std::array<std::string_view, 6> truths{"1", "t", "T", "TRUE", "true", "True"};
-  static constexpr std::array<std::string_view, 6> falsehoods{"0", "f", "F", "FALSE", "false", "False"};
-  if (std::find(truths.begin(), truths.end(), text) != truths.end()) return true;
-  if (std::find(falsehoods.begin(), falsehoods.end(), text) != falsehoods.end()) return false;
+  static constexpr std::array<std::string_view, 6> kTruths{"1", "t", "T", "TRUE", "true", "True"};
+  static constexpr std::array<std::string_view, 6> kFalsehoods{"0", "f", "F", "FALSE", "false",
+                                                               "False"};
+  if (std::find(kTruths.begin(), kTruths.end(), text) != kTruths.end()) return true;
+  if (std::find(kFalsehoods.begin(), kFalsehoods.end(), text) != kFalsehoods.end()) return false;
   return std::nullopt;
 }
 

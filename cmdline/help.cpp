@@ -80,7 +80,7 @@ std::string UsageText(Command& command) {
     SortChildren(command);
     text += "\n\nAvailable Commands:";
     for (const Command* child : command.children) {
-      if (!IsAvailable(*child) && Name(*child) != "help") continue;
+      if (!IsListed(command, *child)) continue;
       text += "\n  ";
       appendPadded(text, Name(*child), NamePadding(*child));
       text += ' ';

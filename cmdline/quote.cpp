@@ -9,12 +9,9 @@ namespace orvo::cmdline {
 namespace {
 
 using text::CodePoint;
+using text::DecodeUtf8;
 
 constexpr char kHex[] = "0123456789abcdef";
-
-// A rune and its length in bytes; a byte that starts no valid UTF-8 sequence
-// is `invalid` and one byte long.
-CodePoint decode(std::string_view s) { return text::DecodeUtf8(s, 0); }
 
 void appendHex(std::string& out, char32_t value, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
@@ -55,7 +52,7 @@ std::string escape(std::string_view text, bool quoted) {
   out.reserve(text.size() + 2);
   if (quoted) out += '"';
   while (!text.empty()) {
-    const CodePoint d = decode(text);
+    const CodePoint d = DecodeUtf8(text, 0);
     if (d.invalid) {
       appendByteEscape(out, static_cast<unsigned char>(text[0]));
       text.remove_prefix(1);
@@ -75,7 +72,7 @@ std::string escape(std::string_view text, bool quoted) {
 
 bool canBackquote(std::string_view text) {
   while (!text.empty()) {
-    const CodePoint d = decode(text);
+    const CodePoint d = DecodeUtf8(text, 0);
     if (d.invalid) return false;
     text.remove_prefix(d.length);
     if (d.length > 1) {
@@ -102,18 +99,25 @@ std::string Quote(std::string_view text) { return escape(text, true); }
 
 std::string EscapeControls(std::string_view text) { return escape(text, false); }
 
-std::string QuoteByte(unsigned char byte) {
+std::string QuoteCharacter(std::string_view text) {
+  if (text.empty()) return "''";
+  const CodePoint d = DecodeUtf8(text, 0);
   std::string out = "'";
-  if (byte == '\'' || byte == '\\') {
+  if (d.invalid) {
+    appendByteEscape(out, static_cast<unsigned char>(text[0]));
+  } else if (d.value == '\'' || d.value == '\\') {
     out += '\\';
-    out += static_cast<char>(byte);
-  } else if (byte >= 0x80) {
-    appendByteEscape(out, byte);
-  } else if (!appendNonPrintable(out, byte)) {
-    out += static_cast<char>(byte);
+    out += static_cast<char>(d.value);
+  } else if (!appendNonPrintable(out, d.value)) {
+    out.append(text.substr(0, d.length));
   }
   out += '\'';
   return out;
+}
+
+std::size_t CharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  return DecodeUtf8(text, 0).length;
 }
 
 std::string QuoteBackquoted(std::string_view text) {

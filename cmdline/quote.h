@@ -12,10 +12,15 @@ namespace orvo::cmdline {
 // Cyrillic included, stays as it is.
 std::string Quote(std::string_view text);
 
-// A single byte as a character literal: 'x', '\'', '\n', '\x01'. A byte
-// outside ASCII is shown as '\xNN': a shorthand is one byte, and that byte
-// alone is no character.
-std::string QuoteByte(unsigned char byte);
+// The first character of `text` as a character literal: 'x', '\'', '\n',
+// '\x01', 'ж' (the whole UTF-8 sequence, as a mistyped shorthand on another
+// keyboard layout is), '\u0085' for one that does not print, and '\xNN' for
+// a byte that starts no valid sequence.
+std::string QuoteCharacter(std::string_view text);
+
+// Bytes of the first character of `text`: its UTF-8 sequence, or 1 for a
+// byte that starts no valid one; 0 for "".
+std::size_t CharacterLength(std::string_view text);
 
 // Between backquotes when the text can stand there (no backquote, no control
 // character but tab, no DEL, no byte-order mark, valid UTF-8), else Quote().

@@ -40,7 +40,9 @@ void scanWords(const std::vector<std::string>& args, const FlagTable& flags, OnW
   }
 }
 
-Command* findChild(Command& command, std::string_view word) {
+constexpr int kDefaultSuggestionDistance = 2;
+
+Command* findChild(const Command& command, std::string_view word) {
   for (Command* child : command.children) {
     if (Name(*child) == word || HasAlias(*child, word)) return child;
   }
@@ -102,8 +104,8 @@ Resolution Resolve(Command& root, std::vector<std::string> args) {
     std::string word = args[*first];
     Command* child = findChild(*current, word);
     if (child == nullptr) break;
-    child->calledAs = word;
     args = RemoveWord(std::move(args), word, current->flags);
+    result.calledAs = std::move(word);
     current = child;
   }
   result.command = current;
@@ -140,10 +142,10 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-std::string Suggestions(Command& command, std::string_view typed) {
+std::string Suggestions(const Command& command, std::string_view typed) {
   if (command.disableSuggestions) return "";
-  if (command.suggestionDistance <= 0) command.suggestionDistance = 2;
-  const std::size_t distance = static_cast<std::size_t>(command.suggestionDistance);
+  const std::size_t distance = static_cast<std::size_t>(
+      command.suggestionDistance > 0 ? command.suggestionDistance : kDefaultSuggestionDistance);
   const std::string typedLower = lowered(typed);
 
   std::string block;

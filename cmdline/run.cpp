@@ -58,17 +58,30 @@ RunResult RunCommandLine(Command& command, std::vector<std::string> args) {
   Command& root = Root(command);
   AttachHelpCommand(root);
 
-  // The completion-request command stays a child only in a run that calls it,
-  // so that no other run can select, list or suggest it.
+  // Every built-in command is attached for one resolution; the run then keeps
+  // only those it uses. `__complete` stays a child only in a run that calls
+  // it, so that no other run can select, list or suggest it; `completion`
+  // stays at a root with commands of its own, and elsewhere only when asked
+  // for, so that such a root keeps taking plain arguments.
   Command& complete = CompleteCommand(root);
+  RemoveChild(root, complete);
   AddChild(root, complete);
-  {
-    Resolution probe = Resolve(root, args);
-    if (probe.error || probe.command != &complete) RemoveChild(root, complete);
-  }
-  AttachCompletionCommand(root, args);
+  Command* completion = AttachCompletionCommand(root);
+  Resolution found = Resolve(root, args);
 
-  Resolution found = Resolve(root, std::move(args));
+  bool detached = false;
+  if (found.command != &complete || found.error) {
+    RemoveChild(root, complete);
+    detached = true;
+  }
+  if (completion != nullptr && !HasOwnChildren(root) && !CallsCompletionCommand(root, found)) {
+    RemoveChild(root, *completion);
+    detached = true;
+  }
+  // Only a root without commands of its own can resolve differently without
+  // the built-ins: a word then names no command instead of failing as one.
+  if (detached && !HasOwnChildren(root)) found = Resolve(root, std::move(args));
+
   if (found.error) {
     Command& where = *found.command;
     if (!where.silenceErrors) {
@@ -80,7 +93,7 @@ RunResult RunCommandLine(Command& command, std::vector<std::string> args) {
 
   Command& selected = *found.command;
   selected.ran = true;
-  if (selected.calledAs.empty()) selected.calledAs = std::string(Name(selected));
+  selected.calledAs = found.calledAs.empty() ? std::string(Name(selected)) : found.calledAs;
 
   Execution execution = ExecuteCommand(selected, found.args);
   switch (execution.outcome) {

@@ -40,8 +40,9 @@ struct Connection {
   }
 };
 
-// UUIDs of the domains that start with the host. One listing with the
-// autostart filter; a driver without that filter is asked per domain.
+// UUIDs of the domains that start with the host: one listing with the
+// autostart filter. A driver without that filter, or a listing that failed,
+// is asked per domain, where a failure that is real shows up.
 std::set<RawUUID> autostarted(virConnectPtr conn, const DomainList& all, Listing& listing) {
   std::set<RawUUID> result;
   DomainList list;
@@ -53,14 +54,13 @@ std::set<RawUUID> autostarted(virConnectPtr conn, const DomainList& all, Listing
     return result;
   }
   list.count = 0;
-  if (!NotSupported(LastCode())) {
-    addError(listing, LastReason());
-    return result;
-  }
   for (int i = 0; i < all.count; ++i) {
     int flag = 0;
-    if (virDomainGetAutostart(all.items[i], &flag) == 0 && flag != 0) {
+    if (virDomainGetAutostart(all.items[i], &flag) == 0) {
+      if (flag == 0) continue;
       if (auto uuid = UUIDOf(all.items[i])) result.insert(*uuid);
+    } else if (LastCode() != VIR_ERR_NO_DOMAIN && !NotSupported(LastCode())) {
+      addError(listing, LastReason());
     }
   }
   return result;
@@ -90,9 +90,7 @@ Listing ListHost(const std::string& uri) {
   if (all.count == 0) return listing;
 
   const std::set<RawUUID> autostart = autostarted(conn, all, listing);
-  std::string statsFailure;
-  const std::map<RawUUID, Stats> stats = BulkStats(conn, statsFailure);
-  addError(listing, statsFailure);
+  const std::map<RawUUID, Stats> stats = BulkStats(conn);
   PoolMap pools(conn);
 
   listing.machines.reserve(static_cast<size_t>(all.count));

@@ -49,7 +49,7 @@ Stats ReadStats(const virDomainStatsRecord& record) {
 // snapshot) from holding up the whole listing; what it cannot report then is
 // asked for per domain. A driver that does not know the flag is asked again
 // without it.
-std::map<RawUUID, Stats> BulkStats(virConnectPtr conn, std::string& reason) {
+std::map<RawUUID, Stats> BulkStats(virConnectPtr conn) {
   const unsigned groups = VIR_DOMAIN_STATS_STATE | VIR_DOMAIN_STATS_VCPU | VIR_DOMAIN_STATS_BALLOON |
                           VIR_DOMAIN_STATS_BLOCK;
   StatsList list;
@@ -58,10 +58,7 @@ std::map<RawUUID, Stats> BulkStats(virConnectPtr conn, std::string& reason) {
     n = virConnectGetAllDomainStats(conn, groups, &list.records, 0);
   }
   std::map<RawUUID, Stats> byUUID;
-  if (n < 0) {
-    if (!NotSupported(LastCode())) reason = LastReason();
-    return byUUID;
-  }
+  if (n < 0) return byUUID;
   for (int i = 0; i < n; ++i) {
     if (auto uuid = UUIDOf(list.records[i]->dom)) byUUID.emplace(*uuid, ReadStats(*list.records[i]));
   }

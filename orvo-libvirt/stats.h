@@ -26,7 +26,9 @@ struct Stats {
 Stats ReadStats(const virDomainStatsRecord& record);
 
 // The statistics of every domain in one request, by UUID. Empty when the
-// driver has no bulk statistics; a real failure is left in `reason`.
-std::map<RawUUID, Stats> BulkStats(virConnectPtr conn, std::string& reason);
+// driver has none, or the request failed (a reply too large for the
+// transport, say): the listing then asks per domain, and a failure that is
+// real shows up there.
+std::map<RawUUID, Stats> BulkStats(virConnectPtr conn);
 
 }  // namespace orvo::libvirt

@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   libicu-dev unicode-data
-  tmux zsh fish bash-completion hyperfine valgrind time groff-base
+  tmux zsh fish bash-completion shellcheck hyperfine valgrind time groff-base
   pkg-config libvirt-dev libvirt-clients libxml2-dev
   # A private libvirt daemon with QEMU machines, and ssh to it on 127.0.0.1
   # (the remote end reaches a daemon's socket with nc). The -sysv variant keeps

@@ -1,7 +1,5 @@
 #include "internal/text/escape_sequence.h"
 
-#include "internal/text/escape_recogniser.h"
-
 namespace orvo::text {
 namespace {
 
@@ -46,11 +44,6 @@ std::size_t readString(std::string_view t, std::size_t i, bool osc, EscapeSequen
 }
 
 }  // namespace
-
-bool StartsSequence(unsigned char byte) {
-  const EscState next = StepEscape(EscState::Ground, byte).next;
-  return next != EscState::Ground && next != EscState::Utf8;
-}
 
 EscapeSequence ReadSequence(std::string_view t, std::size_t pos) {
   const std::size_t n = t.size();

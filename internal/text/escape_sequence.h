@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "internal/text/escape_recogniser.h"
+
 namespace orvo::text {
 
 // The kinds of sequence that ReadSequence tells apart.
@@ -33,8 +35,12 @@ struct EscapeSequence {
 
 // Whether a byte starts an escape sequence: ESC or one of the C1
 // introducers of CSI, DCS, OSC, SOS, PM and APC. The same bytes that move the
-// recogniser out of its ground state into a sequence.
-bool StartsSequence(unsigned char byte);
+// recogniser out of its ground state into a sequence. Inline: the styled wrap
+// asks it of every byte outside printable ASCII.
+inline bool StartsSequence(unsigned char byte) {
+  const EscState next = StepEscape(EscState::Ground, byte).next;
+  return next != EscState::Ground && next != EscState::Utf8;
+}
 
 // Reads the sequence that starts at `pos` (where StartsSequence holds). The
 // sequence ends where its grammar ends, and before the first byte that does

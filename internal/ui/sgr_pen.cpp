@@ -111,6 +111,30 @@ void appendColor(std::string& out, const PenColor& c, int base, bool& first) {
   }
 }
 
+// Whether the data of an OSC sequence is a hyperlink: the number 8, then ";".
+bool isHyperlinkData(std::string_view data) {
+  // The data starts with the number 8: digits up to the first ";".
+  std::size_t semi = data.find(';');
+  if (semi == std::string_view::npos || semi == 0) return false;
+  int value = 0;
+  for (std::size_t k = 0; k < semi; ++k) {
+    if (data[k] < '0' || data[k] > '9') return false;
+    value = value > 8 ? value : value * 10 + (data[k] - '0');
+  }
+  return value == 8;
+}
+
+// Reads hyperlink data ("8;" params ";" address) into the link.
+void readLink(std::string_view data, Link& link) {
+  link = Link{};
+  if (data.size() > kMaxStringData) return;
+  std::size_t a = data.find(';');
+  std::size_t b = data.find(';', a + 1);
+  if (b == std::string_view::npos || data.find(';', b + 1) != std::string_view::npos) return;
+  link.params = data.substr(a + 1, b - a - 1);
+  link.address = data.substr(b + 1);
+}
+
 }  // namespace
 
 void ReadSgr(std::string_view parameters, Pen& pen) {
@@ -195,26 +219,13 @@ void AppendPen(std::string& out, const Pen& pen) {
   out += 'm';
 }
 
-bool IsHyperlinkData(std::string_view data) {
-  // The data starts with the number 8: digits up to the first ";".
-  std::size_t semi = data.find(';');
-  if (semi == std::string_view::npos || semi == 0) return false;
-  int value = 0;
-  for (std::size_t k = 0; k < semi; ++k) {
-    if (data[k] < '0' || data[k] > '9') return false;
-    value = value > 8 ? value : value * 10 + (data[k] - '0');
+void LineStyling::Read(const text::EscapeSequence& sequence) {
+  if (sequence.IsSgr()) {
+    ReadSgr(sequence.parameters, pen);
+  } else if (sequence.form == text::SequenceForm::Osc && !sequence.intermediate &&
+             isHyperlinkData(sequence.data)) {
+    readLink(sequence.data, link);
   }
-  return value == 8;
-}
-
-void ReadLink(std::string_view data, Link& link) {
-  link = Link{};
-  if (data.size() > kMaxStringData) return;
-  std::size_t a = data.find(';');
-  std::size_t b = data.find(';', a + 1);
-  if (b == std::string_view::npos || data.find(';', b + 1) != std::string_view::npos) return;
-  link.params = data.substr(a + 1, b - a - 1);
-  link.address = data.substr(b + 1);
 }
 
 void LineStyling::Break(std::string& out) const {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "internal/text/escape_sequence.h"
+
 namespace orvo::ui {
 
 // The styling that the styled word wrap reads from a text and carries across
@@ -48,21 +50,17 @@ struct Link {
   bool Empty() const { return params.empty() && address.empty(); }
 };
 
-// Whether the data of an OSC sequence is a hyperlink: the number 8, then ";".
-bool IsHyperlinkData(std::string_view data);
-
-// Reads hyperlink data ("8;" params ";" address) into the link. A link that
-// cannot be read is forgotten rather than kept: it is then neither closed nor
-// opened again at a break, and the terminal goes on with whatever it made of
-// the sequence.
-void ReadLink(std::string_view data, Link& link);
-
 // The pen and link as the text sets them, and as they stood at the last word
 // put on the current line: a break closes and reopens the latter.
 struct LineStyling {
   Pen pen, linePen;
   Link link, lineLink;
 
+  // Reads a sequence of the text: an SGR sequence into the pen, a hyperlink
+  // (OSC 8 ; params ; address) into the link. A link that cannot be read is
+  // forgotten rather than kept: it is then neither closed nor opened again at
+  // a break, and the terminal goes on with whatever it made of the sequence.
+  void Read(const text::EscapeSequence& sequence);
   // A word goes onto the line with the styling read so far.
   void TakeLine() {
     linePen = pen;

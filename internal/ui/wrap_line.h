@@ -7,12 +7,6 @@
 
 namespace orvo::ui {
 
-// The line that both word wraps build: the output so far, the pending word
-// and the pending spaces, and the widths that decide where a line breaks.
-// `Run` holds the pending bytes (SourceRun or OwnedRun); `Styling` is told
-// when a word is placed and writes each break (PlainBreaks, or the styled
-// wrap's pen and link).
-
 // A pending stretch of the text being wrapped, kept as offsets. The styled
 // wrap's word and spaces are each one unbroken stretch of its input, since
 // whatever goes elsewhere flushes the word first; so nothing is copied until
@@ -21,9 +15,9 @@ struct SourceRun {
   const char* base = nullptr;
   std::size_t begin = 0, end = 0;
 
-  std::size_t size() const { return end - begin; }
-  bool empty() const { return begin == end; }
-  void clear() { begin = end; }
+  std::size_t Size() const { return end - begin; }
+  bool Empty() const { return begin == end; }
+  void Clear() { begin = end; }
   void Extend(std::size_t from, std::size_t to) {
     if (begin == end) begin = from;
     end = to;
@@ -36,9 +30,9 @@ struct SourceRun {
 struct OwnedRun {
   std::string bytes;
 
-  std::size_t size() const { return bytes.size(); }
-  bool empty() const { return bytes.empty(); }
-  void clear() { bytes.clear(); }
+  std::size_t Size() const { return bytes.size(); }
+  bool Empty() const { return bytes.empty(); }
+  void Clear() { bytes.clear(); }
   void AppendTo(std::string& out) const { out += bytes; }
 };
 
@@ -49,6 +43,11 @@ struct PlainBreaks {
   void Finish(std::string&) const {}
 };
 
+// The line that both word wraps build: the output so far, the pending word
+// and the pending spaces, and the widths that decide where a line breaks.
+// `Run` holds the pending bytes (SourceRun or OwnedRun); `Styling` is told
+// when a word is placed and writes each break (PlainBreaks, or the styled
+// wrap's pen and link).
 template <class Run, class Styling>
 struct WrapLine {
   explicit WrapLine(int lineLimit) : limit(lineLimit) {}
@@ -60,32 +59,32 @@ struct WrapLine {
   Styling styling;
 
   // Pending spaces count one cell per byte.
-  long long PendingSpaces() const { return static_cast<long long>(spaces.size()); }
+  long long PendingSpaces() const { return static_cast<long long>(spaces.Size()); }
 
   void FlushSpaces() {
     spaces.AppendTo(out);
     lineWidth += PendingSpaces();
-    spaces.clear();
+    spaces.Clear();
   }
 
   void FlushWord() {
-    if (word.empty()) return;
+    if (word.Empty()) return;
     // Spaces that no longer fit can only end this line: anything visible
     // after them breaks it. Dropped here, they do not overhang the line
     // when the word is only a sequence of no width.
-    if (lineWidth + PendingSpaces() > limit) spaces.clear();
+    if (lineWidth + PendingSpaces() > limit) spaces.Clear();
     styling.TakeLine();
     FlushSpaces();
     word.AppendTo(out);
     lineWidth += wordWidth;
-    word.clear();
+    word.Clear();
     wordWidth = 0;
   }
 
   void Break() {
     styling.Break(out);
     lineWidth = 0;
-    spaces.clear();
+    spaces.Clear();
   }
 
   // Whether a line of this width would overhang with the word and spaces
@@ -122,7 +121,7 @@ struct WrapLine {
   void LineFeed() {
     if (wordWidth == 0) {
       if (lineWidth + PendingSpaces() > limit) lineWidth = 0; else spaces.AppendTo(out);
-      spaces.clear();
+      spaces.Clear();
     }
     FlushWord();
     Break();
@@ -132,7 +131,7 @@ struct WrapLine {
   std::string Finish() {
     if (wordWidth == 0) {
       if (lineWidth + PendingSpaces() <= limit) spaces.AppendTo(out);
-      spaces.clear();
+      spaces.Clear();
     }
     FlushWord();
     styling.Finish(out);

@@ -2,9 +2,12 @@
 // shell's function names and quoting, and the request command chosen.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
-#include "cmdline/completion.h"
+#include "cmdline/completion_scripts.h"
+#include "cmdline/completion_templates.h"
 
 namespace orvo::cmdline {
 namespace {
@@ -16,16 +19,35 @@ bool contains(const std::string& text, const std::string& part) {
 const char* const kShells[] = {"bash", "zsh", "fish", "powershell"};
 
 TEST(CompletionScript, FillsEveryPlaceholder) {
-  const std::regex placeholder("@[A-Z_]+@");
   for (const char* shell : kShells) {
     for (bool descriptions : {true, false}) {
       std::string script = CompletionScript(shell, "orvo", descriptions);
-      EXPECT_FALSE(std::regex_search(script, placeholder)) << shell;
+      EXPECT_FALSE(contains(script, "TPL_")) << shell;
       EXPECT_EQ(contains(script, " __complete "), descriptions) << shell;
       EXPECT_EQ(contains(script, " __completeNoDesc "), !descriptions) << shell;
     }
   }
   EXPECT_EQ(CompletionScript("tcsh", "orvo", true), "");
+}
+
+// The program carries each script file of cmdline/scripts as it stands:
+// nothing of the build step (quoting, list separators, backslashes) shows.
+TEST(CompletionTemplates, AreTheScriptFilesByteForByte) {
+  const char* sourceDir = std::getenv("ORVO_SOURCE_DIR");
+  ASSERT_NE(sourceDir, nullptr);
+  const std::pair<std::string_view, const char*> cases[] = {
+      {BashTemplate(), "completion.bash"},
+      {ZshTemplate(), "completion.zsh"},
+      {FishTemplate(), "completion.fish"},
+      {PowerShellTemplate(), "completion.ps1"},
+  };
+  for (const auto& [text, file] : cases) {
+    std::ifstream in(std::string(sourceDir) + "/cmdline/scripts/" + file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    EXPECT_EQ(text, contents.str()) << file;
+  }
 }
 
 TEST(CompletionScript, RegistersForTheProgram) {

@@ -46,15 +46,30 @@ TEST(Quote, EscapesWhatDoesNotPrintAndKeepsTheRest) {
   for (const Case& c : cases) EXPECT_EQ(Quote(c.input), c.expected) << c.expected;
 }
 
-TEST(QuoteByte, ShowsOneByteAsACharacterLiteral) {
-  const std::vector<std::pair<unsigned char, std::string>> cases = {
-      {'x', "'x'"},     {'=', "'='"},       {'"', "'\"'"},   {'\'', R"('\'')"},
-      {'\\', R"('\\')"}, {'\n', R"('\n')"}, {0x01, R"('\x01')"}, {0x1b, R"('\x1b')"},
-      {0x7f, R"('\x7f')"}, {' ', "' '"},
-      {0xd0, R"('\xd0')"},  // first byte of a Cyrillic letter: a byte, not a character
-      {0xff, R"('\xff')"},
+TEST(QuoteCharacter, ShowsTheFirstCharacterAsALiteral) {
+  const std::vector<Case> cases = {
+      {"x", "'x'"},      {"=", "'='"},       {"\"", "'\"'"},    {"'", R"('\'')"},
+      {"\\", R"('\\')"}, {"\n", R"('\n')"},   {"\x01", R"('\x01')"}, {"\x1b", R"('\x1b')"},
+      {"\x7f", R"('\x7f')"}, {" ", "' '"},     {"xyz", "'x'"},
+      {"ж", "'ж'"},                               // Cyrillic zhe: the whole letter
+      {"жh", "'ж'"},                              // and only the first one
+      {"\xd0", R"('\xd0')"},                      // a lead byte alone is no character
+      {"\xd0h", R"('\xd0')"},                     // nor one followed by ASCII
+      {"\xff", R"('\xff')"},                      // never valid in UTF-8
+      {"\xc2\x85", R"('\u0085')"},                // C1 next line does not print
+      {"\xf3\xa0\x80\x81", R"('\U000e0001')"},   // language tag, beyond the BMP
+      {"\xf0\x9f\x98\x80", "'\xf0\x9f\x98\x80'"},   // emoji prints
+      {"", "''"},
   };
-  for (const auto& [byte, expected] : cases) EXPECT_EQ(QuoteByte(byte), expected) << expected;
+  for (const Case& c : cases) EXPECT_EQ(QuoteCharacter(c.input), c.expected) << c.expected;
+}
+
+TEST(CharacterLength, CountsOneSequenceOrOneBadByte) {
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"", 0}, {"x", 1}, {"жx", 2}, {"\xe2\x82\xac", 3}, {"\xf0\x9f\x98\x80", 4},
+      {"\xd0", 1}, {"\xe2\x82", 1}, {"\xc0\x80", 1}, {"\xb6", 1},
+  };
+  for (const auto& [text, length] : cases) EXPECT_EQ(CharacterLength(text), length) << text;
 }
 
 TEST(QuoteBackquoted, UsesBackquotesUnlessTheTextCannotStandThere) {

@@ -59,11 +59,19 @@ TEST(Resolve, SelectsByExactNameOrAliasAndKeepsTheRest) {
   }
 }
 
-TEST(Resolve, RecordsTheWordThatSelected) {
+// The word comes back in the result; the tree it read is left as it was, so
+// that a probe and the real resolution cannot leave traces in each other.
+TEST(Resolve, ReturnsTheWordThatSelectedAndLeavesTheTreeAlone) {
   SampleTree t;
-  Resolve(t.root, {"fetch", "item"});
-  EXPECT_EQ(t.get.calledAs, "fetch");
-  EXPECT_EQ(t.item.calledAs, "item");
+  EXPECT_EQ(Resolve(t.root, {"fetch"}).calledAs, "fetch");
+  EXPECT_EQ(Resolve(t.root, {"fetch", "item"}).calledAs, "item");
+  EXPECT_EQ(Resolve(t.root, {}).calledAs, "");
+  Resolution failed = Resolve(t.root, {"gt"});
+  ASSERT_TRUE(failed.error);
+  EXPECT_NE(failed.error->find("Did you mean this?"), std::string::npos);
+  EXPECT_EQ(t.get.calledAs, "");
+  EXPECT_EQ(t.item.calledAs, "");
+  EXPECT_EQ(t.root.suggestionDistance, 0);
 }
 
 TEST(Resolve, FirstChildOfAWordWins) {
@@ -131,10 +139,10 @@ TEST(Suggestions, CloseOrPrefixAvailableChildrenInTheirOrder) {
   }
 }
 
-TEST(Suggestions, DistanceIsSetOnFirstUseAndHonouredWhenSet) {
+TEST(Suggestions, DistanceDefaultsToTwoAndIsHonouredWhenSet) {
   SampleTree t;
-  Suggestions(t.root, "x");
-  EXPECT_EQ(t.root.suggestionDistance, 2);
+  t.root.suggestionDistance = -1;
+  EXPECT_EQ(Suggestions(t.root, "gte"), "\n\nDid you mean this?\n\tget\n");
   t.root.suggestionDistance = 1;
   EXPECT_EQ(Suggestions(t.root, "ned"), "\n\nDid you mean this?\n\tneed\n");
   t.root.disableSuggestions = true;

@@ -25,7 +25,9 @@ TEST(CliBadInput, QuotedInEveryMessage) {
       {{"\xc2\x9b" "1m"}, ResolutionFailure("unknown command \"\\u009b1m\" for \"orvo\""), 2},  // C1 CSI
       {{"список"}, ResolutionFailure("unknown command \"список\" for \"orvo\""), 2},  // Cyrillic as is
       {{"-\x1b"}, ExecutionFailure("unknown shorthand flag: '\\x1b' in -\\x1b", kRootUsage), 2},
-      {{"-\xd1\x8f"}, ExecutionFailure("unknown shorthand flag: '\\xd1' in -я", kRootUsage), 2},
+      {{"-\xd1\x8f"}, ExecutionFailure("unknown shorthand flag: 'я' in -я", kRootUsage), 2},
+      {{"list", "-ж"}, ExecutionFailure("unknown shorthand flag: 'ж' in -ж", kListUsage), 2},  // for -h
+      {{"-\xd1"}, ExecutionFailure("unknown shorthand flag: '\\xd1' in -\\xd1", kRootUsage), 2},
       {{"--\x1b]0;pwned\x07"}, ExecutionFailure("unknown flag: --\\x1b]0;pwned\\a", kRootUsage), 2},
       {{"--help=\x1b"},
        ExecutionFailure("invalid argument \"\\x1b\" for \"-h, --help\" flag: "

@@ -2,7 +2,9 @@
 // run as a process, standard output and standard error byte for byte.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -102,6 +104,12 @@ TEST(CompletionAnswer, ReportsFailuresBesideAnAnswerAndSucceeds) {
        ":0\n",
        "[Debug] [Error] Subcommand 'list' does not support flag 'color'\n" + kDefault},
       {{"__complete", "-x="}, ":0\n", "[Debug] [Error] Subcommand 'orvo' does not support flag 'x'\n" + kDefault},
+      // A shorthand typed on a Cyrillic layout is named whole, not by its last byte.
+      {{"__complete", "-ж="}, ":0\n", "[Debug] [Error] Subcommand 'orvo' does not support flag 'ж'\n" + kDefault},
+      {{"__complete", "list", "-ж", ""},
+       ":0\n",
+       "[Debug] [Error] Error while parsing flags from args [-ж]: unknown shorthand flag: 'ж' in -ж\n" +
+           kDefault},
   };
   ExpectAnswers(cases);
 }
@@ -179,6 +187,37 @@ TEST(CompletionAnswer, DebugFileThatCannotBeOpenedIsLeftOut) {
     EXPECT_EQ(result.err, "[Debug] [Error] unable to find a command for arguments: [xyz]\n" + kDefault)
         << path;
   }
+}
+
+// Opening a named pipe waits for a reader: with none, the pipe is a file that
+// cannot be opened, rather than a completion that never ends; with one, it
+// gets the line.
+TEST(CompletionAnswer, DebugFileThatIsAPipeNeverHoldsTheAnswer) {
+  ScratchDir scratch("orvo-complete");
+  std::string fifo = (scratch.path / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  RunOptions options;
+  options.args = {"__complete", "xyz", ""};
+  options.env = {{"BASH_COMP_DEBUG_FILE", fifo}};
+  options.timeoutSeconds = 10;
+
+  RunResult alone = RunProcess(options);
+  EXPECT_FALSE(alone.timedOut);
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(alone.out, ":0\n");
+  EXPECT_EQ(alone.err, "[Debug] [Error] unable to find a command for arguments: [xyz]\n" + kDefault);
+
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  RunResult read = RunProcess(options);
+  EXPECT_FALSE(read.timedOut);
+  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(read.out, ":0\n");
+  char buffer[256];
+  ssize_t n = ::read(reader, buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0),
+            "[Debug] [Error] unable to find a command for arguments: [xyz]\n");
+  ::close(reader);
 }
 
 // /dev/full opens but takes no text: the process ends at once, status 1,

@@ -157,6 +157,21 @@ TEST_P(BashCompletion, PassesWordsThroughAsText) {
   for (const char* n : {"1", "2", "3", "4"}) EXPECT_FALSE(Exists(m + n)) << m + n;
 }
 
+// Whatever the debug log names, Tab completes at once and prints nothing of
+// its own onto the command line.
+TEST_P(BashCompletion, StaysSilentWhenTheLogCannotBeWritten) {
+  Bash bash;
+  bash.Start(GetParam());
+  for (const UnwritableLog& log : UnwritableLogs(bash.sandbox)) {
+    bash.tmux.Clear();
+    bash.tmux.Type("export BASH_COMP_DEBUG_FILE=" + ShellQuote(log.path));
+    bash.tmux.Keys({"Enter"});
+    Screen listed = {"$ orvo", "help  (Help about any command)", "list  (Вывод списка)", "$ orvo"};
+    EXPECT_EQ(bash.Complete("orvo ", 2, listed), listed) << log.what;
+    EXPECT_EQ(bash.Complete("orvo l", 1, {"$ orvo list @"}), Screen{"$ orvo list @"}) << log.what;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutBashCompletion, BashCompletion, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "WithBashCompletion" : "Alone";

@@ -16,18 +16,22 @@ class FishCompletion : public ::testing::Test {
 
   // Completes each line in a fish started in the sandbox's directory and
   // returns the answers, each followed by "--\n".
-  RunResult Complete(const std::vector<std::string>& lines, bool descriptions = true) {
+  // `debugLog` is the debug file, by default one in the sandbox.
+  RunResult Complete(const std::vector<std::string>& lines, bool descriptions = true,
+                     std::string debugLog = "") {
     std::string script = sandbox.Script("fish", descriptions);
-    std::vector<std::string> args = {
-        "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", sandbox.dir, FindProgram("fish"),
-        "--no-config", SourceDir() + "/tests/shells/fish_complete.fish"};
-    args.insert(args.end(), lines.begin(), lines.end());
-    return RunProgram(args, "/bin/sh",
-               {{"HOME", sandbox.dir},
-                {"PATH", sandbox.binDir + ":/usr/bin:/bin"},
-                {"LANG", "C.UTF-8"},
-                {"ORVO_TEST_SCRIPT", script},
-                {"BASH_COMP_DEBUG_FILE", sandbox.Path("debug.log")}});
+    RunOptions options;
+    options.program = "/bin/sh";
+    options.args = {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", sandbox.dir, FindProgram("fish"),
+                    "--no-config", SourceDir() + "/tests/shells/fish_complete.fish"};
+    options.args.insert(options.args.end(), lines.begin(), lines.end());
+    options.env = {{"HOME", sandbox.dir},
+                   {"PATH", sandbox.binDir + ":/usr/bin:/bin"},
+                   {"LANG", "C.UTF-8"},
+                   {"ORVO_TEST_SCRIPT", script},
+                   {"BASH_COMP_DEBUG_FILE", debugLog.empty() ? sandbox.Path("debug.log") : debugLog}};
+    options.timeoutSeconds = 15;
+    return RunProcess(options);
   }
 
   Sandbox sandbox;
@@ -63,6 +67,18 @@ TEST_F(FishCompletion, CompletesCommandsWithDescriptions) {
             "list\tВывод списка\n"
             "--\n"
             "--\n");
+}
+
+// fish reports a redirection that fails on its own standard error, which is
+// the command line; and opening a pipe waits for a reader.
+TEST_F(FishCompletion, StaysSilentWhenTheLogCannotBeWritten) {
+  for (const UnwritableLog& log : UnwritableLogs(sandbox)) {
+    RunResult result = Complete({"orvo ", "orvo x"}, true, log.path);
+    EXPECT_FALSE(result.timedOut) << log.what;
+    EXPECT_EQ(result.status, 0) << log.what;
+    EXPECT_EQ(result.err, "") << log.what;
+    EXPECT_EQ(result.out, "help\tHelp about any command\nlist\tВывод списка\n--\n--\n") << log.what;
+  }
 }
 
 TEST_F(FishCompletion, NoDescriptionsGivesBareNames) {

@@ -82,6 +82,25 @@ struct Sandbox {
   }
 };
 
+// Debug logs that cannot take a line, each a way a user may name one by
+// mistake. Completion must go on with any of them, at once and without a word
+// on the command line.
+struct UnwritableLog {
+  std::string what;
+  std::string path;
+};
+
+inline std::vector<UnwritableLog> UnwritableLogs(const Sandbox& sandbox) {
+  std::string fifo = sandbox.Path("nobody-reads");
+  if (!Exists(fifo) && ::mkfifo(fifo.c_str(), 0644) != 0) ADD_FAILURE() << "mkfifo " << fifo;
+  return {
+      {"a directory", sandbox.dir},
+      {"a file in a missing directory", sandbox.Path("missing/debug.log")},
+      {"a device that takes nothing", "/dev/full"},
+      {"a named pipe that nobody reads", fifo},
+  };
+}
+
 // Single quotes for /bin/sh; the sandbox paths hold none.
 inline std::string ShellQuote(const std::string& text) { return "'" + text + "'"; }
 

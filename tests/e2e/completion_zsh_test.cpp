@@ -118,6 +118,21 @@ TEST_F(ZshCompletion, FallsBackToFileNames) {
   });
 }
 
+// Whatever the debug log names, Tab completes at once and prints nothing of
+// its own onto the command line.
+TEST_F(ZshCompletion, StaysSilentWhenTheLogCannotBeWritten) {
+  Zsh zsh;
+  zsh.Start();
+  for (const UnwritableLog& log : UnwritableLogs(zsh.sandbox)) {
+    zsh.tmux.Clear();
+    zsh.tmux.Type("export BASH_COMP_DEBUG_FILE=" + ShellQuote(log.path));
+    zsh.tmux.Keys({"Enter"});
+    Screen listed = {"$ orvo", "help  -- Help about any command", "list  -- Вывод списка"};
+    EXPECT_EQ(zsh.Complete("orvo ", false, listed), listed) << log.what;
+    EXPECT_EQ(zsh.Complete("orvo l", true, {"$ orvo list @"}), Screen{"$ orvo list @"}) << log.what;
+  }
+}
+
 // The program is run as typed, from a directory whose name has a space, and
 // every word reaches it as text: the shell syntax in them runs nothing.
 TEST_F(ZshCompletion, PassesWordsThroughAsText) {

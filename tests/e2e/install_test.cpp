@@ -97,6 +97,23 @@ TEST_F(Installed, FishFindsTheVendorCompletion) {
   EXPECT_EQ(r.out, "list\tВывод списка\n") << r.err;  // a tab before the description
 }
 
+// Under a prefix that fish does not read on its own (/usr/local on Debian,
+// with XDG_DATA_DIRS unset) the README has the script linked into
+// ~/.config/fish/completions; from there a plain fish completes.
+TEST_F(Installed, FishCompletesOnceLinkedAsTheReadmeSays) {
+  if (!IsInstalled("fish")) GTEST_SKIP() << "fish is not installed";
+  ScratchDir home;
+  const fs::path completions = home.path / ".config/fish/completions";
+  fs::create_directories(completions);
+  fs::create_symlink(Prefix() / "share/fish/vendor_completions.d/orvo.fish", completions / "orvo.fish");
+  RunOptions options;
+  options.program = "/usr/bin/env";
+  options.args = {"fish", "-c", "complete -C'orvo l'"};
+  options.env = {{"PATH", (Prefix() / "bin").string() + ":/usr/bin:/bin"}, {"HOME", home.path.string()}};
+  RunResult r = RunProcess(options);
+  EXPECT_EQ(r.out, "list\tВывод списка\n") << r.err;  // a tab before the description
+}
+
 TEST_F(Installed, ZshRegistersTheSiteFunction) {
   if (!IsInstalled("zsh")) GTEST_SKIP() << "zsh is not installed";
   RunOptions options;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "tests/e2e/list_screens.h"
@@ -194,6 +196,33 @@ TEST(ListLibvirt, TwoHostsGetAHostColumn) {
                        "Paused   mike   1     1                  " + cell(host) + "\n" +
                        "Stopped  alpha  2     2                  " + cell(host) + "\n" +
                        "Running  zulu   1     1                  " + cell(host) + "\n");
+}
+
+TEST(ListLibvirt, AHundredURIsAtOnce) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  // More helpers than run at once: the rest wait their turn, and every URI
+  // gets its group, in order.
+  std::vector<std::unique_ptr<NodeFile>> nodes;
+  std::string connect;
+  for (int i = 0; i < 100; ++i) {
+    Node node;
+    char name[8];
+    std::snprintf(name, sizeof name, "vm%03d", 99 - i);
+    node.domains = {NodeDomain{name, TestUUID(i), 1, 1024 * kMiB, 0, 1, 0, {}, false}};
+    nodes.push_back(std::make_unique<NodeFile>(node));
+    connect += nodes.back()->URI() + " ";
+  }
+  RunResult r = listWith(connect);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> lines = list::Lines(r.out);
+  ASSERT_EQ(lines.size(), 4u + 100u) << r.out;
+  EXPECT_EQ(lines[0], " Virtual machines  Total: 100  Run: 100 ");
+  for (int i = 0; i < 100; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "vm%03d", 99 - i);
+    EXPECT_TRUE(lines[4 + i].starts_with(std::string("Running  ") + name + "  ")) << lines[4 + i];
+  }
 }
 
 TEST(ListLibvirt, AFailedURIKeepsTheOthersRowsAndFails) {

@@ -153,7 +153,12 @@ TEST_P(ChildrenTest, StandardInputIsEmptyAndTheEnvironmentIsInherited) {
 }
 
 TEST_P(ChildrenTest, ProgramsThatCannotStart) {
-  const std::filesystem::path plain = std::filesystem::temp_directory_path() / "orvo-children-plain";
+  // A name of its own: the tests run in parallel, each case in a process.
+  std::string name = (std::filesystem::temp_directory_path() / "orvo-children-XXXXXX").string();
+  const int fd = ::mkstemp(name.data());
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const std::filesystem::path plain = name;
   std::ofstream(plain) << "not a program\n";
   std::filesystem::permissions(plain, std::filesystem::perms::owner_read);
   std::vector<ChildResult> r = RunChildren(

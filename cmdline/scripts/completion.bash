@@ -1,24 +1,21 @@
-#include "cmdline/completion_templates.h"
-
-namespace orvo::cmdline {
-
-// Readline hands the words as typed, quotes and all, so the script takes the
-// quoting off itself rather than evaluate anything the user typed.
-std::string_view BashTemplate() {
-  return R"script(# bash completion for @NAME@                              -*- shell-script -*-
+# bash completion for TPL_NAME                              -*- shell-script -*-
 #
-# Load it with: source <(@NAME@ completion bash)
+# Load it with: source <(TPL_NAME completion bash)
 # Written for bash 3.2 and later; uses the bash-completion package when it is
 # loaded and works without it.
 
-__@FN@_debug()
+# The log is a debugging aid: a file that cannot be written is left out
+# without a word on the command line, and a named pipe is left out whole,
+# since opening one waits until something reads it.
+__TPL_FN_debug()
 {
-    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
-        printf '%s\n' "$*" >> "$BASH_COMP_DEBUG_FILE" 2>/dev/null
+    local file=${BASH_COMP_DEBUG_FILE-}
+    if [[ -n $file && ! -p $file ]]; then
+        { printf '%s\n' "$*" >> "$file"; } 2>/dev/null
     fi
 }
 
-__@FN@_compopt()
+__TPL_FN_compopt()
 {
     if type compopt >/dev/null 2>&1; then
         compopt "$@" 2>/dev/null
@@ -28,12 +25,12 @@ __@FN@_compopt()
 # Removes the quoting from a word as it was typed, as the shell would before
 # running the command, but expands nothing: "$(...)", "$x" and backquotes
 # stay text, so that completing a line never runs what it holds. The result
-# is left in __@FN@_dequoted, which spares a subshell per word.
-__@FN@_dequote()
+# is left in __TPL_FN_dequoted, which spares a subshell per word.
+__TPL_FN_dequote()
 {
     local word=$1
     if [[ $word != *[\'\"\\\$]* ]]; then
-        __@FN@_dequoted=$word
+        __TPL_FN_dequoted=$word
         return
     fi
     local out='' c quote='' i=0 n=${#word}
@@ -89,15 +86,15 @@ __@FN@_dequote()
         fi
         i=$((i + 1))
     done
-    __@FN@_dequoted=$out
+    __TPL_FN_dequoted=$out
 }
 
 # Where readline's own idea of the word under the cursor begins inside the
 # raw word $1: after the last word-break character outside quotes, or after
-# the quote that is still open. Sets __@FN@_lead to the unquoted text before
+# the quote that is still open. Sets __TPL_FN_lead to the unquoted text before
 # that point (the candidates lose it, since readline replaces only the rest)
-# and __@FN@_open to the open quote, if any.
-__@FN@_word_start()
+# and __TPL_FN_open to the open quote, if any.
+__TPL_FN_word_start()
 {
     local word=$1 c quote='' i=0 n=${#1} start=0 breaks=${COMP_WORDBREAKS-}
     while (( i < n )); do
@@ -123,21 +120,21 @@ __@FN@_word_start()
         fi
         i=$((i + 1))
     done
-    __@FN@_open=$quote
+    __TPL_FN_open=$quote
     if [[ -n $quote ]]; then
         # Readline completes the text after the quote that is still open.
         local last=$((n - 1))
         while (( last >= start )) && [[ ${word:last:1} != "$quote" ]]; do last=$((last - 1)); done
         start=$((last + 1))
     fi
-    __@FN@_dequote "${word:0:start}"
-    __@FN@_lead=$__@FN@_dequoted
+    __TPL_FN_dequote "${word:0:start}"
+    __TPL_FN_lead=$__TPL_FN_dequoted
 }
 
 # The line up to the cursor, cut by bytes as readline counts the cursor
 # position, split at blanks outside quotes. Used when bash-completion is not
 # loaded.
-__@FN@_split_line()
+__TPL_FN_split_line()
 {
     local line=${COMP_LINE-}
     if [[ $line == *[![:ascii:]]* ]]; then
@@ -145,7 +142,7 @@ __@FN@_split_line()
     else
         line=${line:0:COMP_POINT}
     fi
-    __@FN@_words=()
+    __TPL_FN_words=()
     local c quote='' word='' have='' i=0 n=${#line}
     while (( i < n )); do
         c=${line:i:1}
@@ -160,7 +157,7 @@ __@FN@_split_line()
         else
             case $c in
                 ' ' | $'\t' | $'\n')
-                    if [[ -n $have ]]; then __@FN@_words+=("$word"); fi
+                    if [[ -n $have ]]; then __TPL_FN_words+=("$word"); fi
                     word='' have=''
                     ;;
                 "'" | '"')
@@ -180,11 +177,11 @@ __@FN@_split_line()
         fi
         i=$((i + 1))
     done
-    __@FN@_current=$word
+    __TPL_FN_current=$word
 }
 
 # Shows active-help messages below the command line.
-__@FN@_show_messages()
+__TPL_FN_show_messages()
 {
     if (( $# > 0 )); then
         printf '\n' >&2
@@ -192,7 +189,7 @@ __@FN@_show_messages()
     fi
 }
 
-__@FN@_complete()
+__TPL_FN_complete()
 {
     COMPREPLY=()
     local cur cword
@@ -200,15 +197,15 @@ __@FN@_complete()
     if declare -F _get_comp_words_by_ref >/dev/null 2>&1; then
         _get_comp_words_by_ref -n =: cur words cword
     else
-        __@FN@_split_line
-        words=(${__@FN@_words[@]+"${__@FN@_words[@]}"})
+        __TPL_FN_split_line
+        words=(${__TPL_FN_words[@]+"${__TPL_FN_words[@]}"})
         cword=${#words[@]}
-        cur=$__@FN@_current
+        cur=$__TPL_FN_current
     fi
     cword=${cword:-0}
 
-    __@FN@_dequote "${words[0]-}"
-    local program=$__@FN@_dequoted
+    __TPL_FN_dequote "${words[0]-}"
+    local program=$__TPL_FN_dequoted
     case ${words[0]-} in
         '~' | '~/'*) program=$HOME${program:1} ;;
     esac
@@ -216,17 +213,17 @@ __@FN@_complete()
     args=()
     local i
     for (( i = 1; i < cword; i++ )); do
-        __@FN@_dequote "${words[i]}"
-        args+=("$__@FN@_dequoted")
+        __TPL_FN_dequote "${words[i]}"
+        args+=("$__TPL_FN_dequoted")
     done
-    __@FN@_dequote "$cur"
-    local word=$__@FN@_dequoted
+    __TPL_FN_dequote "$cur"
+    local word=$__TPL_FN_dequoted
 
-    __@FN@_debug "========= starting completion logic =========="
-    __@FN@_debug "program: '$program', words: '${args[*]-}', current word: '$word'"
+    __TPL_FN_debug "========= starting completion logic =========="
+    __TPL_FN_debug "program: '$program', words: '${args[*]-}', current word: '$word'"
 
     local out
-    out=$("$program" @REQUEST@ ${args[@]+"${args[@]}"} "$word" 2>/dev/null)
+    out=$("$program" TPL_REQUEST ${args[@]+"${args[@]}"} "$word" 2>/dev/null)
 
     # The answer ends with ":" and the directive; anything else is no answer.
     local directive=0 last=${out##*$'\n'} candidates=
@@ -236,15 +233,15 @@ __@FN@_complete()
         *) last= ;;
     esac
     if [[ -z $last ]]; then
-        __@FN@_debug "no directive in the answer; falling back to the shell"
+        __TPL_FN_debug "no directive in the answer; falling back to the shell"
         return
     fi
     if [[ $out == *$'\n'* ]]; then candidates=${out%$'\n'*}; fi
-    __@FN@_debug "directive: $directive"
+    __TPL_FN_debug "directive: $directive"
 
-    if (( directive & @ERR@ )); then
-        __@FN@_debug "error directive: offering nothing"
-        __@FN@_compopt +o default
+    if (( directive & 1 )); then
+        __TPL_FN_debug "error directive: offering nothing"
+        __TPL_FN_compopt +o default
         return
     fi
 
@@ -254,14 +251,14 @@ __@FN@_complete()
     while IFS= read -r line; do
         case $line in
             '') ;;
-            "@MARKER@"*) messages+=("${line#"@MARKER@"}") ;;
+            "TPL_MARKER"*) messages+=("${line#"TPL_MARKER"}") ;;
             *$'\t'*) values+=("${line%%$'\t'*}") descs+=("${line#*$'\t'}") ;;
             *) values+=("$line") descs+=('') ;;
         esac
     done <<< "$candidates"
 
-    if (( directive & @FILEEXT@ )); then
-        __@FN@_debug "completing files with the extensions: ${values[*]-}"
+    if (( directive & 8 )); then
+        __TPL_FN_debug "completing files with the extensions: ${values[*]-}"
         local entry ext
         while IFS= read -r entry; do
             [[ -n $entry ]] || continue
@@ -276,29 +273,29 @@ __@FN@_complete()
                 fi
             done
         done <<< "$(compgen -f -- "$word")"
-        __@FN@_compopt -o filenames
+        __TPL_FN_compopt -o filenames
         return
     fi
-    if (( directive & @DIRS@ )); then
+    if (( directive & 16 )); then
         local dirs
         if (( ${#values[@]} > 0 )); then
             # Names inside another directory: readline would judge them from
             # here, so they get their "/" and quoting from us.
-            __@FN@_debug "completing directories in: ${values[0]}"
+            __TPL_FN_debug "completing directories in: ${values[0]}"
             dirs=$(cd -- "${values[0]}" 2>/dev/null && compgen -d -- "$word")
             while IFS= read -r line; do
                 [[ -n $line ]] || continue
                 printf -v line '%q/' "$line"
                 COMPREPLY+=("$line")
             done <<< "$dirs"
-            __@FN@_compopt -o nospace
+            __TPL_FN_compopt -o nospace
         else
-            __@FN@_debug "completing directories"
+            __TPL_FN_debug "completing directories"
             dirs=$(compgen -d -- "$word")
             while IFS= read -r line; do
                 [[ -n $line ]] && COMPREPLY+=("$line")
             done <<< "$dirs"
-            __@FN@_compopt -o filenames
+            __TPL_FN_compopt -o filenames
         fi
         return
     fi
@@ -319,25 +316,25 @@ __@FN@_complete()
             matchDescs+=("${descs[i]}")
         fi
     done
-    __@FN@_debug "candidates: ${#values[@]}, matching the current word: ${#matches[@]}"
+    __TPL_FN_debug "candidates: ${#values[@]}, matching the current word: ${#matches[@]}"
 
     if (( ${#matches[@]} == 0 )); then
-        if (( directive & @NOFILE@ )); then
-            __@FN@_compopt +o default
+        if (( directive & 4 )); then
+            __TPL_FN_compopt +o default
         fi
-        __@FN@_show_messages ${messages[@]+"${messages[@]}"}
+        __TPL_FN_show_messages ${messages[@]+"${messages[@]}"}
         return
     fi
-    if (( directive & @NOSPACE@ )); then __@FN@_compopt -o nospace; fi
-    if (( directive & @KEEP@ )); then __@FN@_compopt -o nosort; fi
+    if (( directive & 2 )); then __TPL_FN_compopt -o nospace; fi
+    if (( directive & 32 )); then __TPL_FN_compopt -o nosort; fi
 
     # Readline replaces only the part of the word after its own word start
     # and leaves quoting to us unless a quote is still open.
-    __@FN@_word_start "$cur"
+    __TPL_FN_word_start "$cur"
     local entry
     for (( i = 0; i < ${#matches[@]}; i++ )); do
-        entry=${matches[i]#"$__@FN@_lead"}
-        if [[ -z $__@FN@_open && $entry == *[!A-Za-z0-9_./:=@%+,-]* ]]; then
+        entry=${matches[i]#"$__TPL_FN_lead"}
+        if [[ -z $__TPL_FN_open && $entry == *[!A-Za-z0-9_./:=@%+,-]* ]]; then
             printf -v entry '%q' "$entry"
         fi
         COMPREPLY+=("$entry")
@@ -374,12 +371,8 @@ __@FN@_complete()
         fi
     fi
     if [[ ${COMP_TYPE-9} == 63 ]]; then
-        __@FN@_show_messages ${messages[@]+"${messages[@]}"}
+        __TPL_FN_show_messages ${messages[@]+"${messages[@]}"}
     fi
 }
 
-complete -o default -F __@FN@_complete @QNAME@
-)script";
-}
-
-}  // namespace orvo::cmdline
+complete -o default -F __TPL_FN_complete TPL_QNAME

@@ -1,23 +1,21 @@
-#include "cmdline/completion_templates.h"
-
-namespace orvo::cmdline {
-
-// Candidates go through _describe so that zsh's own matching and menus apply.
-std::string_view ZshTemplate() {
-  return R"script(#compdef @NAME@
-# zsh completion for @NAME@                               -*- shell-script -*-
+#compdef TPL_NAME
+# zsh completion for TPL_NAME                               -*- shell-script -*-
 #
-# Load it with: source <(@NAME@ completion zsh)
-# or save it as _@NAME@ in a directory of $fpath.
+# Load it with: source <(TPL_NAME completion zsh)
+# or save it as _TPL_NAME in a directory of $fpath.
 
-__@ZFN@_debug()
+# The log is a debugging aid: a file that cannot be written is left out
+# without a word on the command line, and a named pipe is left out whole,
+# since opening one waits until something reads it.
+__TPL_ZFN_debug()
 {
-    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
-        print -r -- "$*" >> "$BASH_COMP_DEBUG_FILE" 2>/dev/null
+    local file=${BASH_COMP_DEBUG_FILE-}
+    if [[ -n $file && ! -p $file ]]; then
+        { print -r -- "$*" >> "$file"; } 2>/dev/null
     fi
 }
 
-_@ZFN@()
+_TPL_ZFN()
 {
     local program word out last candidates line value desc flagPrefix dir directive=0
     local -a args values descs messages described globs
@@ -36,32 +34,32 @@ _@ZFN@()
         word=${(Q)PREFIX}
     fi
 
-    __@ZFN@_debug "========= starting completion logic =========="
-    __@ZFN@_debug "program: '$program', words: '${args[*]}', current word: '$word'"
+    __TPL_ZFN_debug "========= starting completion logic =========="
+    __TPL_ZFN_debug "program: '$program', words: '${args[*]}', current word: '$word'"
 
-    out=$("$program" @REQUEST@ "${args[@]}" "$word" 2>/dev/null)
+    out=$("$program" TPL_REQUEST "${args[@]}" "$word" 2>/dev/null)
 
     # The answer ends with ":" and the directive; anything else is no answer.
     last=${out##*$'\n'}
     if [[ $last != :* || -z ${last#:} || ${last#:} == *[^0-9]* ]]; then
-        __@ZFN@_debug "no directive in the answer; completing files"
+        __TPL_ZFN_debug "no directive in the answer; completing files"
         _files
         return
     fi
     directive=${last#:}
     candidates=
     if [[ $out == *$'\n'* ]]; then candidates=${out%$'\n'*}; fi
-    __@ZFN@_debug "directive: $directive"
+    __TPL_ZFN_debug "directive: $directive"
 
-    if (( directive & @ERR@ )); then
-        __@ZFN@_debug "error directive: offering nothing"
+    if (( directive & 1 )); then
+        __TPL_ZFN_debug "error directive: offering nothing"
         return 1
     fi
 
     for line in "${(@f)candidates}"; do
         case $line in
             '') ;;
-            "@MARKER@"*) messages+=("${line#"@MARKER@"}") ;;
+            "TPL_MARKER"*) messages+=("${line#"TPL_MARKER"}") ;;
             *$'\t'*) values+=("${line%%$'\t'*}"); descs+=("${line#*$'\t'}") ;;
             *) values+=("$line"); descs+=('') ;;
         esac
@@ -71,8 +69,8 @@ _@ZFN@()
         compadd -x "${line//\%/%%}"
     done
 
-    if (( directive & @FILEEXT@ )); then
-        __@ZFN@_debug "completing files with the extensions: ${values[*]}"
+    if (( directive & 8 )); then
+        __TPL_ZFN_debug "completing files with the extensions: ${values[*]}"
         # (b) makes each extension match itself only. Parentheses around a
         # single one would be read as glob qualifiers, hence no group then.
         for value in "${values[@]}"; do globs+=("${(b)value}"); done
@@ -85,15 +83,15 @@ _@ZFN@()
         fi
         return
     fi
-    if (( directive & @DIRS@ )); then
+    if (( directive & 16 )); then
         if (( ${#values} )); then
             # An absolute path, so that the directory is taken as a path.
             dir=${values[1]}
             [[ $dir == /* ]] || dir=$PWD/$dir
-            __@ZFN@_debug "completing directories in: $dir"
+            __TPL_ZFN_debug "completing directories in: $dir"
             _files -W "$dir" -/
         else
-            __@ZFN@_debug "completing directories"
+            __TPL_ZFN_debug "completing directories"
             _files -/
         fi
         return
@@ -115,34 +113,30 @@ _@ZFN@()
             described+=("$value")
         fi
     done
-    __@ZFN@_debug "candidates: ${#described}"
+    __TPL_ZFN_debug "candidates: ${#described}"
 
     local -a opts
-    if (( directive & @NOSPACE@ )); then opts+=(-S ''); fi
+    if (( directive & 2 )); then opts+=(-S ''); fi
     local -a order
-    if (( directive & @KEEP@ )); then order=(-V); fi
+    if (( directive & 32 )); then order=(-V); fi
 
-    if (( ${#described} )) && _describe "${order[@]}" -t @ZFN@-values 'completions' described "${opts[@]}"; then
+    if (( ${#described} )) && _describe "${order[@]}" -t TPL_ZFN-values 'completions' described "${opts[@]}"; then
         return 0
     fi
-    if (( directive & @NOFILE@ )); then
-        __@ZFN@_debug "nothing matches; no file completion"
+    if (( directive & 4 )); then
+        __TPL_ZFN_debug "nothing matches; no file completion"
         return 1
     fi
-    __@ZFN@_debug "nothing matches; completing files"
+    __TPL_ZFN_debug "nothing matches; completing files"
     _files
 }
 
 # Loaded from $fpath the file's body is the completion function itself, so
 # it runs the function it has just defined; sourced, it registers it.
-if [[ ${funcstack[1]-} == _@ZFN@ ]]; then
-    _@ZFN@ "$@"
+if [[ ${funcstack[1]-} == _TPL_ZFN ]]; then
+    _TPL_ZFN "$@"
 elif (( ${+functions[compdef]} )); then
-    compdef _@ZFN@ @QNAME@
+    compdef _TPL_ZFN TPL_QNAME
 else
-    print -u2 -r -- @QNAME@': run "autoload -U compinit; compinit" before loading its completion'
+    print -u2 -r -- TPL_QNAME': run "autoload -U compinit; compinit" before loading its completion'
 fi
-)script";
-}
-
-}  // namespace orvo::cmdline

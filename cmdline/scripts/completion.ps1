@@ -1,23 +1,24 @@
-#include "cmdline/completion_templates.h"
-
-namespace orvo::cmdline {
-
-// The program is called with `&` and an argument array: no text from the
-// command line is ever handed to Invoke-Expression.
-std::string_view PowerShellTemplate() {
-  return R"script(# powershell completion for @NAME@                        -*- shell-script -*-
+# powershell completion for TPL_NAME                        -*- shell-script -*-
 #
-# Load it with: @NAME@ completion powershell | Out-String | Invoke-Expression
+# Load it with: TPL_NAME completion powershell | Out-String | Invoke-Expression
 
-function __@FN@_debug {
-    if ($env:BASH_COMP_DEBUG_FILE) {
-        try { "$args" | Out-File -Append -Encoding utf8 -FilePath "$env:BASH_COMP_DEBUG_FILE" } catch { }
-    }
+# The log is a debugging aid: a file that cannot be written is left out
+# without a word on the command line (-ErrorAction Stop hands every failure
+# to the catch), and a named pipe is left out whole, since opening one waits
+# until something reads it.
+function __TPL_FN_debug {
+    $file = $env:BASH_COMP_DEBUG_FILE
+    if (-not $file) { return }
+    try {
+        $item = Get-Item -LiteralPath $file -Force -ErrorAction Ignore
+        if ($item -and "$($item.UnixMode)".StartsWith('p')) { return }
+        "$args" | Out-File -Append -Encoding utf8 -LiteralPath $file -ErrorAction Stop
+    } catch { }
 }
 
 # The text of one command element without its quoting. Nothing is expanded:
 # "$(...)" typed on the line is passed on as text.
-function __@FN@_unquote([string]$text) {
+function __TPL_FN_unquote([string]$text) {
     if ($text.Length -ge 1 -and $text[0] -eq "'") {
         $text = $text.Substring(1)
         if ($text.EndsWith("'") -and -not $text.EndsWith("''")) { $text = $text.Substring(0, $text.Length - 1) }
@@ -33,14 +34,14 @@ function __@FN@_unquote([string]$text) {
 
 # A candidate as PowerShell must read it back: quoted when it holds a blank
 # or a character that would start an expression.
-function __@FN@_quote([string]$value) {
+function __TPL_FN_quote([string]$value) {
     if ($value -match '[\s#@$;,''{}()"`|<>&\u2018\u2019\u201C\u201D]') {
         return "'" + $value.Replace("'", "''") + "'"
     }
     return $value
 }
 
-[scriptblock]$__@FN@CompleterBlock = {
+[scriptblock]$__TPL_FNCompleterBlock = {
     param($WordToComplete, $CommandAst, $CursorPosition)
 
     # The elements before the cursor; the one the cursor touches is the word
@@ -54,7 +55,7 @@ function __@FN@_quote([string]$value) {
     $current = ''
     if ($typed.Count -gt 0 -and $typed[-1].Extent.EndOffset -ge $CursorPosition) {
         $element = $typed[-1]
-        $current = __@FN@_unquote $element.Extent.Text.Substring(0, $CursorPosition - $element.Extent.StartOffset)
+        $current = __TPL_FN_unquote $element.Extent.Text.Substring(0, $CursorPosition - $element.Extent.StartOffset)
         if ($typed.Count -gt 1) { $typed = @($typed[0..($typed.Count - 2)]) } else { $typed = @() }
     }
     $arguments = @()
@@ -62,18 +63,18 @@ function __@FN@_quote([string]$value) {
         if ($element -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
             $arguments += $element.Value
         } else {
-            $arguments += (__@FN@_unquote $element.Extent.Text)
+            $arguments += (__TPL_FN_unquote $element.Extent.Text)
         }
     }
     $program = $elements[0]
     if ($program -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
         $program = $program.Value
     } else {
-        $program = __@FN@_unquote $program.Extent.Text
+        $program = __TPL_FN_unquote $program.Extent.Text
     }
 
-    __@FN@_debug "========= starting completion logic =========="
-    __@FN@_debug "program: '$program', words: '$arguments', current word: '$current'"
+    __TPL_FN_debug "========= starting completion logic =========="
+    __TPL_FN_debug "program: '$program', words: '$arguments', current word: '$current'"
 
     # Before 7.3, and in the legacy mode after it, an empty argument never
     # reaches a native program unless it is written as "".
@@ -84,23 +85,23 @@ function __@FN@_quote([string]$value) {
         $last = '""'
     }
 
-    $activeHelp = $env:@ACTIVE_HELP_VAR@
-    $env:@ACTIVE_HELP_VAR@ = '0'
+    $activeHelp = $env:TPL_ACTIVE_HELP_VAR
+    $env:TPL_ACTIVE_HELP_VAR = '0'
     try {
-        $answer = @(& $program @REQUEST@ @arguments $last 2>$null)
+        $answer = @(& $program TPL_REQUEST @arguments $last 2>$null)
     } catch {
         $answer = @()
     } finally {
-        $env:@ACTIVE_HELP_VAR@ = $activeHelp
+        $env:TPL_ACTIVE_HELP_VAR = $activeHelp
     }
 
     # The answer ends with ":" and the directive; anything else is no answer.
     if ($answer.Count -eq 0 -or -not ($answer[-1] -match '^:(\d+)$')) {
-        __@FN@_debug "no directive in the answer; completing files"
+        __TPL_FN_debug "no directive in the answer; completing files"
         return
     }
     $directive = [int]$Matches[1]
-    __@FN@_debug "directive: $directive"
+    __TPL_FN_debug "directive: $directive"
     $lines = @()
     if ($answer.Count -gt 1) { $lines = @($answer[0..($answer.Count - 2)]) }
 
@@ -111,14 +112,14 @@ function __@FN@_quote([string]$value) {
         $nothing = @([System.Management.Automation.CompletionResult]::new($WordToComplete, $WordToComplete, 'ParameterValue', $WordToComplete))
     }
 
-    if (($directive -band @ERR@) -ne 0) {
-        __@FN@_debug "error directive: offering nothing"
+    if (($directive -band 1) -ne 0) {
+        __TPL_FN_debug "error directive: offering nothing"
         return $nothing
     }
 
     $values = @()
     foreach ($line in $lines) {
-        if ($line -eq '' -or $line.StartsWith('@MARKER@')) { continue }
+        if ($line -eq '' -or $line.StartsWith('TPL_MARKER')) { continue }
         $parts = @($line -split "`t", 2)
         # A result needs a text to insert.
         if ($parts[0] -eq '') { continue }
@@ -127,11 +128,11 @@ function __@FN@_quote([string]$value) {
         $values += [pscustomobject]@{ Name = $parts[0]; Description = $description }
     }
 
-    if (($directive -band @FILEEXT@) -ne 0 -or ($directive -band @DIRS@) -ne 0) {
+    if (($directive -band 8) -ne 0 -or ($directive -band 16) -ne 0) {
         # Names are listed from the directory part of the word (inside the
         # directory the program named, for directories) and matched on the rest.
         $base = '.'
-        if (($directive -band @DIRS@) -ne 0 -and $values.Count -gt 0) { $base = $values[0].Name }
+        if (($directive -band 16) -ne 0 -and $values.Count -gt 0) { $base = $values[0].Name }
         $parent = ''
         $leaf = $current
         $cut = $current.LastIndexOfAny([char[]]@('/', '\'))
@@ -147,11 +148,11 @@ function __@FN@_quote([string]$value) {
         foreach ($item in $items) {
             $path = $parent + $item.Name
             if ($item.PSIsContainer) {
-                $results += [System.Management.Automation.CompletionResult]::new((__@FN@_quote $path), $item.Name, 'ProviderContainer', $path)
-            } elseif (($directive -band @FILEEXT@) -ne 0) {
+                $results += [System.Management.Automation.CompletionResult]::new((__TPL_FN_quote $path), $item.Name, 'ProviderContainer', $path)
+            } elseif (($directive -band 8) -ne 0) {
                 foreach ($value in $values) {
                     if ($item.Name.EndsWith('.' + $value.Name, [System.StringComparison]::Ordinal)) {
-                        $results += [System.Management.Automation.CompletionResult]::new((__@FN@_quote $path), $item.Name, 'ProviderItem', $path)
+                        $results += [System.Management.Automation.CompletionResult]::new((__TPL_FN_quote $path), $item.Name, 'ProviderItem', $path)
                         break
                     }
                 }
@@ -173,28 +174,24 @@ function __@FN@_quote([string]$value) {
             $matching += [pscustomobject]@{ Name = $name; Description = $value.Description }
         }
     }
-    __@FN@_debug "candidates: $($values.Count), matching the current word: $($matching.Count)"
+    __TPL_FN_debug "candidates: $($values.Count), matching the current word: $($matching.Count)"
 
     if ($matching.Count -eq 0) {
-        if (($directive -band @NOFILE@) -ne 0) { return $nothing }
+        if (($directive -band 4) -ne 0) { return $nothing }
         return
     }
-    if (($directive -band @KEEP@) -eq 0) {
+    if (($directive -band 32) -eq 0) {
         $matching = @($matching | Sort-Object -Property Name -CaseSensitive)
     }
     # A lone candidate is inserted with the blank that ends a word, as the
     # other shells do, unless the program asked for none.
     $space = ''
-    if ($matching.Count -eq 1 -and ($directive -band @NOSPACE@) -eq 0) { $space = ' ' }
+    if ($matching.Count -eq 1 -and ($directive -band 2) -eq 0) { $space = ' ' }
     foreach ($value in $matching) {
         $tip = $value.Description
         if ($tip -eq '') { $tip = $value.Name }
-        [System.Management.Automation.CompletionResult]::new((__@FN@_quote $value.Name) + $space, $value.Name, 'ParameterValue', $tip)
+        [System.Management.Automation.CompletionResult]::new((__TPL_FN_quote $value.Name) + $space, $value.Name, 'ParameterValue', $tip)
     }
 }
 
-Register-ArgumentCompleter -Native -CommandName @QNAME@ -ScriptBlock $__@FN@CompleterBlock
-)script";
-}
-
-}  // namespace orvo::cmdline
+Register-ArgumentCompleter -Native -CommandName TPL_QNAME -ScriptBlock $__TPL_FNCompleterBlock
