@@ -1,11 +1,10 @@
 // The same real daemon reached over ssh: an sshd on 127.0.0.1 started by this
 // program, `qemu+ssh://` URIs whose far end reaches the daemon's socket.
 // Nothing of root's own ssh set-up is read or written.
-#include <sys/stat.h>
-
 #include <pwd.h>
 
 #include "tests/libvirt_daemon/real_machines.h"
+#include "tests/support/files.h"
 #include "tests/support/sshd_fixture.h"
 
 namespace orvo::e2e::real {
@@ -25,14 +24,12 @@ SharedServer& Server() {
   return shared;
 }
 
-// What root's known-hosts file looks like now: absent, or its size and time.
+// Root's known-hosts file as it is now: absent, or its text.
 std::string RootKnownHosts() {
   struct passwd* root = ::getpwuid(0);
   std::string path = std::string(root != nullptr ? root->pw_dir : "/root") + "/.ssh/known_hosts";
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return path + " absent";
-  return path + " " + std::to_string(info.st_size) + " bytes, modified " +
-         std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+  if (!Exists(path)) return path + " absent";
+  return path + ":\n" + ReadFile(path);
 }
 
 class OverSsh : public ::testing::Test {

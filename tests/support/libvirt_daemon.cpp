@@ -94,7 +94,7 @@ bool startDaemon(const std::string& dir, const struct passwd& user, std::string*
     if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) {
       ::_exit(126);
     }
-    ::close_range(3, ~0U, 0);
+    CloseDescriptorsFrom(3);
     if (::chdir(dir.c_str()) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 ||
         ::setuid(uid) != 0) {
       ::_exit(126);

@@ -7,19 +7,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/files.h"
+
 namespace orvo::e2e {
 namespace {
-
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 double now() {
   struct timespec ts {};
@@ -53,7 +48,7 @@ bool waitGone(const std::vector<pid_t>& pids, double seconds) {
   // Hold nothing of the owner's: a pipe kept open here would keep its reader
   // (a test runner, a script) waiting.
   ::dup2(lifeline, 3);
-  ::close_range(4, ~0U, 0);
+  CloseDescriptorsFrom(4);
   int null = ::open("/dev/null", O_RDWR);
   for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
   if (null > 3) ::close(null);
@@ -78,9 +73,17 @@ bool waitGone(const std::vector<pid_t>& pids, double seconds) {
 
 }  // namespace
 
+void CloseDescriptorsFrom(int lowest) {
+#if defined(__linux__)
+  if (::close_range(static_cast<unsigned>(lowest), ~0U, 0) == 0) return;
+#endif
+  const long highest = ::sysconf(_SC_OPEN_MAX);
+  for (long fd = lowest; fd < (highest > 0 ? highest : 1024); ++fd) ::close(static_cast<int>(fd));
+}
+
 bool ProcessAlive(pid_t pid) {
   if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
-  std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
   if (stat.empty()) return false;
   // The state follows the command name, which is in parentheses and may hold
   // anything, ")" included.
@@ -104,8 +107,8 @@ std::vector<pid_t> ProcessesUsing(const std::string& directory, uid_t owner) {
     std::string base = std::string("/proc/") + entry->d_name;
     struct stat info {};
     if (::stat(base.c_str(), &info) != 0 || info.st_uid != owner) continue;
-    if (readWhole(base + "/cmdline").find(directory) == std::string::npos &&
-        readWhole(base + "/environ").find(directory) == std::string::npos) {
+    if (ReadFile(base + "/cmdline").find(directory) == std::string::npos &&
+        ReadFile(base + "/environ").find(directory) == std::string::npos) {
       continue;
     }
     if (ProcessAlive(pid)) pids.push_back(pid);

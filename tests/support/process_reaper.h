@@ -39,4 +39,8 @@ void StopProcesses(const std::vector<pid_t>& pids, double graceSeconds);
 // True while `pid` exists and is not a zombie.
 bool ProcessAlive(pid_t pid);
 
+// Closes every descriptor from `lowest` up, in a child about to exec or to
+// serve as a guardian, so that it holds no pipe of its parent's.
+void CloseDescriptorsFrom(int lowest);
+
 }  // namespace orvo::e2e

@@ -40,7 +40,7 @@ sockaddr_in loopback(int port) {
 // A port that was free a moment ago; sshd may still lose it to another test,
 // which Start notices and answers with another port.
 int freePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return 0;
   sockaddr_in address = loopback(0);
   socklen_t length = sizeof address;
@@ -54,7 +54,7 @@ int freePort() {
 }
 
 bool accepts(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return false;
   sockaddr_in address = loopback(port);
   bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
@@ -101,7 +101,7 @@ bool startSshd(const std::string& dir, int port, pid_t* pid) {
   if (*pid == 0) {
     int null = ::open("/dev/null", O_RDWR);
     for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
-    ::close_range(3, ~0U, 0);
+    CloseDescriptorsFrom(3);
     ::execve(argv[0], argv.data(), envp);
     ::_exit(127);
   }
