@@ -45,9 +45,8 @@ const std::string& helperOutput() {
 }
 
 void BM_FromJSONOneLine(benchmark::State& state) {
-  const std::string line =
-      R"({"vm_uuid":"0b6d4c9e-8f0a-4c1e-9a55-2f1e3d4c5b6a","status":2,"name":"Velmora VM2",)"
-      R"("autostart":true,"cpu":18,"datastore_name":"datastore2","memory":8})";
+  const std::string line = R"({"vm_uuid":"0b6d4c9e-8f0a-4c1e-9a55-2f1e3d4c5b6a","status":2,"name":"Velmora VM2",)"
+                           R"("autostart":true,"cpu":18,"datastore_name":"datastore2","memory":8})";
   for (auto _ : state) benchmark::DoNotOptimize(entity::FromJSON(line));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
 }

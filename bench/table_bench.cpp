@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "internal/ui/style_renderer.h"
 #include "internal/ui/render.h"
+#include "internal/ui/style_renderer.h"
 #include "internal/ui/table_builder.h"
 
 namespace {
@@ -14,8 +14,8 @@ namespace {
 using namespace orvo::ui;
 
 std::string cellText(int row, int column) {
-  static const char* const words[] = {"Running", "Velmora VM", "datastore", "18", "8",
-                                      "a somewhat longer cell", "x", "Creating"};
+  static const char* const words[] = {"Running", "Velmora VM", "datastore", "18", "8", "a somewhat longer cell",
+                                      "x",       "Creating"};
   std::string text = words[(row * 7 + column * 3) % 8];
   if (row % 3 == 0) text.append(" ").append(std::to_string(row));
   return text;
@@ -69,19 +69,19 @@ void BM_TableText(benchmark::State& state) {
   }
   state.SetComplexityN(rows);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * state.iterations(),
-                                                benchmark::Counter::kIsRate);
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void tableArgs(benchmark::internal::Benchmark* b, int columns, int width, int shared) {
   for (int rows : {10, 1000, 100000}) b->Args({rows, columns, width, shared});
 }
 
-#define TABLE_BENCH(name, columns, width, shared)                                       \
-  BENCHMARK(BM_TableText)                                                               \
-      ->Name(name)                                                                      \
+#define TABLE_BENCH(name, columns, width, shared)                                              \
+  BENCHMARK(BM_TableText)                                                                      \
+      ->Name(name)                                                                             \
       ->Apply([](benchmark::internal::Benchmark* b) { tableArgs(b, columns, width, shared); }) \
-      ->Unit(benchmark::kMicrosecond)                                                   \
+      ->Unit(benchmark::kMicrosecond)                                                          \
       ->Complexity(benchmark::oN)
 
 TABLE_BENCH("Table/5col/natural/builder", 5, 0, 0);

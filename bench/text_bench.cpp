@@ -11,9 +11,9 @@
 #include <string>
 
 #include "internal/ui/text_width.h"
-#include "tests/support/icu_width.h"
 #include "internal/ui/wrap_plain.h"
 #include "internal/ui/wrap_styled.h"
+#include "tests/support/icu_width.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ void BM_WrapPlain(benchmark::State& state, Kind kind) {
   Finish(state, text);
 }
 
-#define ORVO_TEXT_BENCH(fn)                 \
+#define ORVO_TEXT_BENCH(fn)                   \
   BENCHMARK_CAPTURE(fn, ascii, kAscii);       \
   BENCHMARK_CAPTURE(fn, cyrillic, kCyrillic); \
   BENCHMARK_CAPTURE(fn, cjk, kCjk);           \

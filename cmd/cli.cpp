@@ -1,8 +1,8 @@
 #include "cmd/cli.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "cmd/list.h"
 #include "cmdline/help.h"

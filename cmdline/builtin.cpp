@@ -188,24 +188,21 @@ Command* AttachCompletionCommand(Command& root) {
     if (child == root.completionCommand) return child;  // kept by an earlier run
     if (Name(*child) == "completion" || HasAlias(*child, "completion")) return nullptr;
   }
-  Command& completion =
-      root.completionCommand != nullptr ? *root.completionCommand : createCompletionCommand(root);
+  Command& completion = root.completionCommand != nullptr ? *root.completionCommand : createCompletionCommand(root);
   AddChild(root, completion);
   return &completion;
 }
 
 bool HasOwnChildren(const Command& root) {
   return std::any_of(root.children.begin(), root.children.end(), [&](const Command* child) {
-    return child != root.helpCommand && child != root.completeCommand &&
-           child != root.completionCommand;
+    return child != root.helpCommand && child != root.completeCommand && child != root.completionCommand;
   });
 }
 
 bool CallsCompletionCommand(const Command& root, const Resolution& found) {
   if (found.error || found.command == nullptr || root.completionCommand == nullptr) return false;
   if (found.command == root.completionCommand) return true;
-  return found.command == root.completeCommand && found.args.size() > 1 &&
-         found.args[0] == "completion";
+  return found.command == root.completeCommand && found.args.size() > 1 && found.args[0] == "completion";
 }
 
 }  // namespace orvo::cmdline

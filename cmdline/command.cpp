@@ -31,8 +31,7 @@ std::string UseLine(const Command& command) {
     line += ' ';
   }
   line += command.use;
-  if (!command.disableFlagsInUseLine && HasVisibleFlags(command.flags) &&
-      line.find("[flags]") == std::string::npos) {
+  if (!command.disableFlagsInUseLine && HasVisibleFlags(command.flags) && line.find("[flags]") == std::string::npos) {
     line += " [flags]";
   }
   return line;

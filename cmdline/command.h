@@ -17,9 +17,9 @@ using Error = std::optional<std::string>;
 
 // A boolean flag, the only kind this command line has.
 struct Flag {
-  std::string name;            // long name, given after "--"
-  char shorthand = 0;          // one byte given after "-", or 0 for none
-  std::string usage;           // shown in flag listings and completion candidates
+  std::string name;    // long name, given after "--"
+  char shorthand = 0;  // one byte given after "-", or 0 for none
+  std::string usage;   // shown in flag listings and completion candidates
   bool value = false;
   std::string defaultText = "false";
   std::string impliedValue = "true";  // taken when the flag is given without "="
@@ -28,9 +28,9 @@ struct Flag {
 };
 
 struct FlagTable {
-  std::vector<Flag> flags;          // insertion order; listings sort by name
-  std::vector<std::string> args;    // positional arguments left by the last parse
-  int argsLenAtDash = -1;           // positional arguments seen before "--", or -1
+  std::vector<Flag> flags;        // insertion order; listings sort by name
+  std::vector<std::string> args;  // positional arguments left by the last parse
+  int argsLenAtDash = -1;         // positional arguments seen before "--", or -1
 };
 
 // Checked just before a command's action runs.
@@ -52,8 +52,7 @@ struct Command;
 
 using Action = std::function<void(Command&, const std::vector<std::string>&)>;
 using FallibleAction = std::function<Error(Command&, const std::vector<std::string>&)>;
-using ValueCompletion =
-    std::function<CompletionResult(Command&, const std::vector<std::string>&, std::string_view)>;
+using ValueCompletion = std::function<CompletionResult(Command&, const std::vector<std::string>&, std::string_view)>;
 
 // One command of the tree. Commands are linked by plain pointers: a tree is
 // built once and lives as long as its root; `owned` keeps alive the commands
@@ -71,7 +70,7 @@ struct Command {
   ArgRule argRule;
   ValueCompletion valueCompletion;
 
-  bool disableFlagParsing = false;    // arguments reach the action untouched
+  bool disableFlagParsing = false;     // arguments reach the action untouched
   bool disableFlagsInUseLine = false;  // no " [flags]" in the usage line
 
   // Switches that no command of this program turns on; honoured all the same.

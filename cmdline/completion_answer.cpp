@@ -1,10 +1,10 @@
 #include "cmdline/completion_answer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "cmdline/completion_names.h"
 #include "cmdline/flags.h"
@@ -15,14 +15,11 @@ namespace orvo::cmdline {
 namespace {
 
 constexpr std::string_view kDirectiveBitNames[] = {
-    "ShellCompDirectiveError",         "ShellCompDirectiveNoSpace",
-    "ShellCompDirectiveNoFileComp",    "ShellCompDirectiveFilterFileExt",
-    "ShellCompDirectiveFilterDirs",    "ShellCompDirectiveKeepOrder",
+    "ShellCompDirectiveError",         "ShellCompDirectiveNoSpace",    "ShellCompDirectiveNoFileComp",
+    "ShellCompDirectiveFilterFileExt", "ShellCompDirectiveFilterDirs", "ShellCompDirectiveKeepOrder",
 };
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
@@ -79,8 +76,7 @@ std::string DirectiveNames(int directive) {
 AnswerSettings ReadAnswerSettings(std::string_view program, bool calledNoDesc, GetEnv getenv) {
   AnswerSettings settings;
 
-  std::string_view descriptions =
-      variable(getenv, CompletionVariable(program, kDescriptionsSuffix));
+  std::string_view descriptions = variable(getenv, CompletionVariable(program, kDescriptionsSuffix));
   if (descriptions.empty()) {
     descriptions = variable(getenv, FallbackCompletionVariable(kDescriptionsSuffix));
   }
@@ -122,9 +118,7 @@ void CompletionAnswer(Command& command, const std::vector<std::string>& args) {
   }
 
   AnswerSettings settings = ReadAnswerSettings(Name(root), command.calledAs == "__completeNoDesc",
-                                               [](const char* name) -> const char* {
-                                                 return std::getenv(name);
-                                               });
+                                               [](const char* name) -> const char* { return std::getenv(name); });
   output::Write(output::Stdout(), AnswerText(request.result, settings));
   output::Write(output::Stderr(),
                 "Completion ended with directive: " + DirectiveNames(request.result.directive) + "\n");

@@ -36,9 +36,7 @@ std::string CompletionVariable(std::string_view program, std::string_view suffix
   return name;
 }
 
-std::string FallbackCompletionVariable(std::string_view suffix) {
-  return CompletionVariable(kFallbackPrefix, suffix);
-}
+std::string FallbackCompletionVariable(std::string_view suffix) { return CompletionVariable(kFallbackPrefix, suffix); }
 
 std::string FunctionNamePart(std::string_view program) {
   std::string name;

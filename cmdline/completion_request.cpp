@@ -12,9 +12,7 @@
 namespace orvo::cmdline {
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // "[a b c]", the way the request's error messages show a word list. The
 // words are the user's: control characters are escaped so that none reaches
@@ -60,8 +58,7 @@ struct FlagValueCheck {
 // Finds whether `toComplete` is the value of a flag, either "--name=value"
 // in the word itself or a bare "--name" as the last typed word. Adjusts
 // `typed` and `toComplete` to what the rest of the request works on.
-FlagValueCheck checkFlagValue(Command& command, std::vector<std::string>& typed,
-                              std::string& toComplete) {
+FlagValueCheck checkFlagValue(Command& command, std::vector<std::string>& typed, std::string& toComplete) {
   std::optional<std::string> name;
   bool withEquals = false;
   std::optional<std::string> setAside;
@@ -85,8 +82,8 @@ FlagValueCheck checkFlagValue(Command& command, std::vector<std::string>& typed,
   if (flag == nullptr) {
     if (setAside) typed.push_back(std::move(*setAside));
     toComplete = original;
-    return {nullptr, "Subcommand '" + std::string(Name(command)) + "' does not support flag '" +
-                         EscapeControls(*name) + "'"};
+    return {nullptr,
+            "Subcommand '" + std::string(Name(command)) + "' does not support flag '" + EscapeControls(*name) + "'"};
   }
   if (!flag->impliedValue.empty() && !withEquals) {
     // "--verbose <word>": the word is no value of the flag but an argument.
@@ -110,8 +107,7 @@ CompletionResult flagNameCompletions(const Command& command, std::string_view to
   for (const Flag& flag : command.flags.flags) {
     if (!flag.hidden && !flag.changed) flags.push_back(&flag);
   }
-  std::sort(flags.begin(), flags.end(),
-            [](const Flag* a, const Flag* b) { return a->name < b->name; });
+  std::sort(flags.begin(), flags.end(), [](const Flag* a, const Flag* b) { return a->name < b->name; });
 
   CompletionResult result;
   for (const Flag* flag : flags) {
@@ -124,15 +120,13 @@ CompletionResult flagNameCompletions(const Command& command, std::string_view to
       }
     }
   }
-  bool onlyPrefix = result.candidates.size() == 1 && !result.candidates[0].empty() &&
-                    result.candidates[0].back() == '=';
+  bool onlyPrefix =
+      result.candidates.size() == 1 && !result.candidates[0].empty() && result.candidates[0].back() == '=';
   result.directive = onlyPrefix ? kDirectiveNoSpace : kDirectiveNoFileComp;
   return result;
 }
 
-CompletionRequest failed(std::string message) {
-  return {CompletionResult{{}, 0}, std::move(message)};
-}
+CompletionRequest failed(std::string message) { return {CompletionResult{{}, 0}, std::move(message)}; }
 
 }  // namespace
 
@@ -173,11 +167,9 @@ CompletionRequest RequestCompletion(Command& root, const std::vector<std::string
 
     if (HelpRequested(command)) return {CompletionResult{{}, kDirectiveNoFileComp}, std::nullopt};
   }
-  const std::vector<std::string> positional =
-      command.disableFlagParsing ? typed : command.flags.args;
+  const std::vector<std::string> positional = command.disableFlagParsing ? typed : command.flags.args;
 
-  if (valueFlag == nullptr && flagsOpen && startsWith(toComplete, "-") &&
-      toComplete.find('=') == std::string::npos) {
+  if (valueFlag == nullptr && flagsOpen && startsWith(toComplete, "-") && toComplete.find('=') == std::string::npos) {
     return {flagNameCompletions(command, toComplete), std::nullopt};
   }
 

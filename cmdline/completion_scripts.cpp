@@ -46,8 +46,8 @@ std::string quotedWord(Shell shell, std::string_view name) {
 // "_" and the program name, so the name is kept where zsh allows it.
 std::string zshFunctionName(std::string_view name) {
   for (char c : name) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 c == '_' || c == '-' || c == '.' || c == '+' || c == ':';
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                 c == '.' || c == '+' || c == ':';
     if (!plain) return FunctionNamePart(name);
   }
   return name.empty() ? std::string("_") : std::string(name);
@@ -62,8 +62,7 @@ constexpr std::string_view kPlaceholderPrefix = "TPL_";
 
 // The scripts test the directive bits by these values.
 static_assert(kDirectiveError == 1 && kDirectiveNoSpace == 2 && kDirectiveNoFileComp == 4 &&
-              kDirectiveFilterFileExt == 8 && kDirectiveFilterDirs == 16 &&
-              kDirectiveKeepOrder == 32);
+              kDirectiveFilterFileExt == 8 && kDirectiveFilterDirs == 16 && kDirectiveKeepOrder == 32);
 
 // Replaces each "TPL_" followed by a known key, the longest that fits, with
 // its value; the text around it may go on with more letters, as in
@@ -76,8 +75,7 @@ std::string fill(std::string_view text, const std::vector<Placeholder>& placehol
     std::string_view rest = text.substr(at + kPlaceholderPrefix.size());
     const Placeholder* match = nullptr;
     for (const Placeholder& placeholder : placeholders) {
-      if (rest.starts_with(placeholder.key) &&
-          (match == nullptr || placeholder.key.size() > match->key.size())) {
+      if (rest.starts_with(placeholder.key) && (match == nullptr || placeholder.key.size() > match->key.size())) {
         match = &placeholder;
       }
     }
@@ -95,8 +93,7 @@ std::string fill(std::string_view text, const std::vector<Placeholder>& placehol
 
 }  // namespace
 
-std::string CompletionScript(std::string_view shell, std::string_view programName,
-                             bool descriptions) {
+std::string CompletionScript(std::string_view shell, std::string_view programName, bool descriptions) {
   Shell kind;
   std::string_view text;
   if (shell == "bash") {

@@ -12,8 +12,8 @@ Error setFlag(Flag& flag, std::string_view value) {
   std::optional<bool> parsed = ParseBool(value);
   if (!parsed) {
     std::string quoted = Quote(value);
-    return "invalid argument " + quoted + " for " + Quote(FlagDisplayName(flag)) +
-           " flag: ParseBool: parsing " + quoted + ": invalid syntax";
+    return "invalid argument " + quoted + " for " + Quote(FlagDisplayName(flag)) + " flag: ParseBool: parsing " +
+           quoted + ": invalid syntax";
   }
   flag.value = *parsed;
   flag.changed = true;
@@ -51,8 +51,7 @@ Error parseShort(FlagTable& table, std::string_view arg, std::vector<std::string
     if (flag == nullptr) {
       // Shorthands are single bytes, but the one shown is the whole character
       // typed: on a Cyrillic layout "-ж" is the likely typo for "-h".
-      return "unknown shorthand flag: " + QuoteCharacter(shorthands) + " in -" +
-             EscapeControls(shorthands);
+      return "unknown shorthand flag: " + QuoteCharacter(shorthands) + " in -" + EscapeControls(shorthands);
     }
     if (shorthands.size() > 2 && shorthands[1] == '=') return setFlag(*flag, shorthands.substr(2));
     if (!flag->impliedValue.empty()) {
@@ -62,8 +61,7 @@ Error parseShort(FlagTable& table, std::string_view arg, std::vector<std::string
     }
     if (shorthands.size() > 1) return setFlag(*flag, shorthands.substr(1));
     if (next == end) {
-      return "flag needs an argument: " + QuoteCharacter(shorthands) + " in -" +
-             EscapeControls(shorthands);
+      return "flag needs an argument: " + QuoteCharacter(shorthands) + " in -" + EscapeControls(shorthands);
     }
     std::string_view value = *next++;
     return setFlag(*flag, value);
@@ -120,8 +118,7 @@ bool HelpRequested(const Command& command) {
 
 std::optional<bool> ParseBool(std::string_view text) {
   static constexpr std::array<std::string_view, 6> kTruths{"1", "t", "T", "TRUE", "true", "True"};
-  static constexpr std::array<std::string_view, 6> kFalsehoods{"0", "f", "F", "FALSE", "false",
-                                                               "False"};
+  static constexpr std::array<std::string_view, 6> kFalsehoods{"0", "f", "F", "FALSE", "false", "False"};
   if (std::find(kTruths.begin(), kTruths.end(), text) != kTruths.end()) return true;
   if (std::find(kFalsehoods.begin(), kFalsehoods.end(), text) != kFalsehoods.end()) return false;
   return std::nullopt;
@@ -169,8 +166,7 @@ std::string FlagListing(const FlagTable& table) {
   for (const Flag& flag : table.flags) {
     if (!flag.hidden) visible.push_back(&flag);
   }
-  std::sort(visible.begin(), visible.end(),
-            [](const Flag* a, const Flag* b) { return a->name < b->name; });
+  std::sort(visible.begin(), visible.end(), [](const Flag* a, const Flag* b) { return a->name < b->name; });
 
   std::vector<std::string> lefts;
   std::size_t width = 0;

@@ -12,9 +12,8 @@ namespace {
 // which a description copied from elsewhere may carry.
 std::size_t trailingSpaceStart(std::string_view text) {
   static constexpr std::string_view kWideSpaces[] = {
-      "\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
-      "\u2006", "\u2007", "\u2008", "\u2009", "\u200a", "\u2028", "\u2029", "\u202f", "\u205f",
-      "\u3000"};
+      "\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+      "\u2007", "\u2008", "\u2009", "\u200a", "\u2028", "\u2029", "\u202f", "\u205f", "\u3000"};
   std::size_t end = text.size();
   for (;;) {
     std::string_view head = text.substr(0, end);
@@ -29,15 +28,12 @@ std::size_t trailingSpaceStart(std::string_view text) {
   }
 }
 
-std::string_view trimTrailingSpace(std::string_view text) {
-  return text.substr(0, trailingSpaceStart(text));
-}
+std::string_view trimTrailingSpace(std::string_view text) { return text.substr(0, trailingSpaceStart(text)); }
 
 // Characters, not bytes, so that a name outside ASCII lines up.
 std::size_t characterCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 void appendPadded(std::string& out, std::string_view text, std::size_t width) {
@@ -119,8 +115,7 @@ std::string UsageText(Command& command) {
 }
 
 std::string HelpText(Command& command) {
-  std::string_view description =
-      command.longDescription.empty() ? command.shortDescription : command.longDescription;
+  std::string_view description = command.longDescription.empty() ? command.shortDescription : command.longDescription;
   description = trimTrailingSpace(description);
   std::string text;
   if (!description.empty()) {

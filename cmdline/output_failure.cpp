@@ -4,8 +4,6 @@
 
 namespace orvo::cmdline {
 
-std::string StdoutFailureText(int errnum) {
-  return std::string("writing standard output: ") + std::strerror(errnum);
-}
+std::string StdoutFailureText(int errnum) { return std::string("writing standard output: ") + std::strerror(errnum); }
 
 }  // namespace orvo::cmdline

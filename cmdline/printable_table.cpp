@@ -6,7 +6,7 @@
 
 namespace orvo::cmdline {
 
-const RuneRange kPrintableRanges[711] = {
+const CodePointRange kPrintableRanges[711] = {
     {0x0021, 0x007E},
     {0x00A1, 0x00AC},
     {0x00AE, 0x0377},

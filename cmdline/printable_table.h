@@ -4,13 +4,13 @@
 
 namespace orvo::cmdline {
 
-// Inclusive ranges of printable runes, sorted and disjoint.
-struct RuneRange {
+// Inclusive ranges of printable code points, sorted and disjoint.
+struct CodePointRange {
   char32_t first;
   char32_t last;
 };
 
-extern const RuneRange kPrintableRanges[];
+extern const CodePointRange kPrintableRanges[];
 extern const std::size_t kPrintableRangeCount;
 
 }  // namespace orvo::cmdline

@@ -22,10 +22,10 @@ void appendByteEscape(std::string& out, unsigned char byte) {
   appendHex(out, byte, 2);
 }
 
-// Escapes for a rune that does not print; false for one that does.
-bool appendNonPrintable(std::string& out, char32_t rune) {
-  if (IsPrintable(rune)) return false;
-  switch (rune) {
+// Escapes for a code point that does not print; false for one that does.
+bool appendNonPrintable(std::string& out, char32_t cp) {
+  if (IsPrintable(cp)) return false;
+  switch (cp) {
     case '\a': out += "\\a"; return true;
     case '\b': out += "\\b"; return true;
     case '\f': out += "\\f"; return true;
@@ -35,14 +35,14 @@ bool appendNonPrintable(std::string& out, char32_t rune) {
     case '\v': out += "\\v"; return true;
     default: break;
   }
-  if (rune < ' ' || rune == 0x7F) {
-    appendByteEscape(out, static_cast<unsigned char>(rune));
-  } else if (rune < 0x10000) {
+  if (cp < ' ' || cp == 0x7F) {
+    appendByteEscape(out, static_cast<unsigned char>(cp));
+  } else if (cp < 0x10000) {
     out += "\\u";
-    appendHex(out, rune, 4);
+    appendHex(out, cp, 4);
   } else {
     out += "\\U";
-    appendHex(out, rune, 8);
+    appendHex(out, cp, 8);
   }
   return true;
 }
@@ -87,12 +87,12 @@ bool canBackquote(std::string_view text) {
 
 }  // namespace
 
-bool IsPrintable(char32_t rune) {
-  if (rune == ' ') return true;
-  const RuneRange* end = kPrintableRanges + kPrintableRangeCount;
-  const RuneRange* it = std::upper_bound(kPrintableRanges, end, rune,
-                                         [](char32_t r, const RuneRange& range) { return r < range.first; });
-  return it != kPrintableRanges && rune <= (it - 1)->last;
+bool IsPrintable(char32_t cp) {
+  if (cp == ' ') return true;
+  const CodePointRange* end = kPrintableRanges + kPrintableRangeCount;
+  const CodePointRange* it = std::upper_bound(kPrintableRanges, end, cp,
+                                              [](char32_t c, const CodePointRange& range) { return c < range.first; });
+  return it != kPrintableRanges && cp <= (it - 1)->last;
 }
 
 std::string Quote(std::string_view text) { return escape(text, true); }

@@ -8,7 +8,7 @@ namespace orvo::cmdline {
 
 // Double-quoted, with \" and \\, the short escapes \a \b \f \n \r \t \v,
 // \xNN for other control characters and for bytes that are not UTF-8,
-// \uNNNN or \UNNNNNNNN for other runes that do not print. Printable text,
+// \uNNNN or \UNNNNNNNN for other code points that do not print. Printable text,
 // Cyrillic included, stays as it is.
 std::string Quote(std::string_view text);
 
@@ -34,8 +34,8 @@ std::string QuoteList(const std::vector<std::string>& items);
 // so that no escape sequence typed on the command line reaches the terminal.
 std::string EscapeControls(std::string_view text);
 
-// Whether a rune prints: a letter, mark, number, punctuation or symbol of
+// Whether a code point prints: a letter, mark, number, punctuation or symbol of
 // Unicode 15.0, or the ASCII space.
-bool IsPrintable(char32_t rune);
+bool IsPrintable(char32_t cp);
 
 }  // namespace orvo::cmdline

@@ -68,8 +68,7 @@ std::vector<std::string> Words(const std::vector<std::string>& args, const FlagT
   return words;
 }
 
-std::optional<std::size_t> FirstWordIndex(const std::vector<std::string>& args,
-                                          const FlagTable& flags) {
+std::optional<std::size_t> FirstWordIndex(const std::vector<std::string>& args, const FlagTable& flags) {
   std::optional<std::size_t> first;
   scanWords(args, flags, [&](std::size_t i) {
     first = i;
@@ -78,8 +77,7 @@ std::optional<std::size_t> FirstWordIndex(const std::vector<std::string>& args,
   return first;
 }
 
-std::vector<std::string> RemoveWord(std::vector<std::string> args, std::string_view word,
-                                    const FlagTable& flags) {
+std::vector<std::string> RemoveWord(std::vector<std::string> args, std::string_view word, const FlagTable& flags) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") break;
@@ -112,12 +110,11 @@ Resolution Resolve(Command& root, std::vector<std::string> args) {
 
   // The default argument rule: at a root with subcommands, a word left over
   // names no command.
-  if (current->argRule.kind == ArgRule::Kind::None && current->parent == nullptr &&
-      !current->children.empty()) {
+  if (current->argRule.kind == ArgRule::Kind::None && current->parent == nullptr && !current->children.empty()) {
     if (std::optional<std::size_t> first = FirstWordIndex(args, current->flags)) {
       const std::string& word = args[*first];
-      result.error = "unknown command " + Quote(word) + " for " + Quote(CommandPath(*current)) +
-                     Suggestions(*current, word);
+      result.error =
+          "unknown command " + Quote(word) + " for " + Quote(CommandPath(*current)) + Suggestions(*current, word);
     }
   }
   result.args = std::move(args);
@@ -144,8 +141,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 std::string Suggestions(const Command& command, std::string_view typed) {
   if (command.disableSuggestions) return "";
-  const std::size_t distance = static_cast<std::size_t>(
-      command.suggestionDistance > 0 ? command.suggestionDistance : kDefaultSuggestionDistance);
+  const std::size_t distance = static_cast<std::size_t>(command.suggestionDistance > 0 ? command.suggestionDistance
+                                                                                       : kDefaultSuggestionDistance);
   const std::string typedLower = lowered(typed);
 
   std::string block;
@@ -154,8 +151,8 @@ std::string Suggestions(const Command& command, std::string_view typed) {
     const std::string name = lowered(Name(*child));
     // The distance is at least the difference in length; skipping the full
     // computation keeps a megabyte-long typo cheap.
-    const std::size_t gap = name.size() > typedLower.size() ? name.size() - typedLower.size()
-                                                            : typedLower.size() - name.size();
+    const std::size_t gap =
+        name.size() > typedLower.size() ? name.size() - typedLower.size() : typedLower.size() - name.size();
     bool close = gap <= distance && EditDistance(typedLower, name) <= distance;
     if (close || name.starts_with(typedLower)) {
       block += '\t';

@@ -10,9 +10,9 @@
 namespace orvo::cmdline {
 
 struct Resolution {
-  Command* command = nullptr;      // where resolution ended; set on failure too
-  std::vector<std::string> args;   // that command's remaining arguments
-  std::string calledAs;            // the word that selected `command`; "" for the root
+  Command* command = nullptr;     // where resolution ended; set on failure too
+  std::vector<std::string> args;  // that command's remaining arguments
+  std::string calledAs;           // the word that selected `command`; "" for the root
   Error error;
 };
 
@@ -26,13 +26,11 @@ Resolution Resolve(Command& root, std::vector<std::string> args);
 // ends the scan.
 std::vector<std::string> Words(const std::vector<std::string>& args, const FlagTable& flags);
 // Index of the first word, if any: the same scan, stopped early.
-std::optional<std::size_t> FirstWordIndex(const std::vector<std::string>& args,
-                                          const FlagTable& flags);
+std::optional<std::size_t> FirstWordIndex(const std::vector<std::string>& args, const FlagTable& flags);
 
 // `args` without the first argument that equals `word` and is not a flag or
 // a flag's value; unchanged when there is none before "--".
-std::vector<std::string> RemoveWord(std::vector<std::string> args, std::string_view word,
-                                    const FlagTable& flags);
+std::vector<std::string> RemoveWord(std::vector<std::string> args, std::string_view word, const FlagTable& flags);
 
 // The "\n\nDid you mean this?\n\t<name>\n..." block for a mistyped word, or
 // "" when no available child comes close. A suggestion distance of 0 or

@@ -14,15 +14,14 @@ Execution failed(std::string text) { return {Execution::Outcome::Failed, std::mo
 
 Error checkArgRule(const Command& command, const std::vector<std::string>& args) {
   switch (command.argRule.kind) {
-    case ArgRule::Kind::None:
-      return std::nullopt;
+    case ArgRule::Kind::None: return std::nullopt;
     case ArgRule::Kind::NoArgs:
       if (args.empty()) return std::nullopt;
       return "unknown command " + Quote(args.front()) + " for " + Quote(CommandPath(command));
     case ArgRule::Kind::MinimumArgs:
       if (args.size() >= command.argRule.minimum) return std::nullopt;
-      return "requires at least " + std::to_string(command.argRule.minimum) +
-             " arg(s), only received " + std::to_string(args.size());
+      return "requires at least " + std::to_string(command.argRule.minimum) + " arg(s), only received " +
+             std::to_string(args.size());
   }
   return std::nullopt;
 }
@@ -97,13 +96,9 @@ RunResult RunCommandLine(Command& command, std::vector<std::string> args) {
 
   Execution execution = ExecuteCommand(selected, found.args);
   switch (execution.outcome) {
-    case Execution::Outcome::Done:
-      return {&selected, std::nullopt};
-    case Execution::Outcome::HelpRequested:
-      WriteHelp(selected);
-      return {&selected, std::nullopt};
-    case Execution::Outcome::Failed:
-      break;
+    case Execution::Outcome::Done: return {&selected, std::nullopt};
+    case Execution::Outcome::HelpRequested: WriteHelp(selected); return {&selected, std::nullopt};
+    case Execution::Outcome::Failed: break;
   }
   if (!selected.silenceErrors && !root.silenceErrors) writeError(*execution.error);
   if (!selected.silenceUsage && !root.silenceUsage) {

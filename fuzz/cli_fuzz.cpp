@@ -23,13 +23,22 @@ using namespace orvo::fuzz;
 using orvo::ui::ColorMode;
 
 const char* const kVariables[] = {
-    "NO_COLOR",     "CLICOLOR", "CLICOLOR_FORCE", "CI", "TERM", "COLORTERM", "TERM_PROGRAM",
-    "GOOGLE_CLOUD_SHELL", "ORVO_COMPLETION_DESCRIPTIONS", "CMDLINE_COMPLETION_DESCRIPTIONS",
-    "ORVO_ACTIVE_HELP", "CMDLINE_ACTIVE_HELP",
+    "NO_COLOR",
+    "CLICOLOR",
+    "CLICOLOR_FORCE",
+    "CI",
+    "TERM",
+    "COLORTERM",
+    "TERM_PROGRAM",
+    "GOOGLE_CLOUD_SHELL",
+    "ORVO_COMPLETION_DESCRIPTIONS",
+    "CMDLINE_COMPLETION_DESCRIPTIONS",
+    "ORVO_ACTIVE_HELP",
+    "CMDLINE_ACTIVE_HELP",
 };
 const char* const kValues[] = {
-    "0", "1", "true", "false", "F", "xterm", "xterm-256color", "screen-256color", "truecolor",
-    "TRUECOLOR", "24bit", "yes", "tmux", "dumb", "xterm-kitty", "00",
+    "0",         "1",         "true",  "false", "F",    "xterm", "xterm-256color", "screen-256color",
+    "truecolor", "TRUECOLOR", "24bit", "yes",   "tmux", "dumb",  "xterm-kitty",    "00",
 };
 // The completion debug file: never a real file, so a run leaves nothing
 // behind. /dev/full opens and then fails every write.
@@ -137,9 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Most runs pin a colour mode so every mode's output is reached in one
   // process; the rest leave it to detection from the variables below.
-  static const std::optional<ColorMode> kModes[] = {
-      ColorMode::Plain, ColorMode::Basic16, ColorMode::Palette256, ColorMode::TrueColor,
-      std::nullopt};
+  static const std::optional<ColorMode> kModes[] = {ColorMode::Plain, ColorMode::Basic16, ColorMode::Palette256,
+                                                    ColorMode::TrueColor, std::nullopt};
   std::optional<ColorMode> mode = kModes[in.Byte() % std::size(kModes)];
 
   for (const char* name : kVariables) {

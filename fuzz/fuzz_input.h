@@ -44,28 +44,38 @@ struct Token {
 
 inline const std::vector<Token>& Tokens() {
   static const std::vector<Token> tokens = {
-      {"a", 1, false}, {"b", 1, false}, {"Z", 1, false}, {"7", 1, false},
-      {" ", 1, false}, {" ", 1, false}, {"-", 1, false}, {"\t", 0, false},
-      {"\n", 0, false}, {"\r\n", 0, false},
-      {"\xd0\x96", 1, false},                      // Cyrillic capital zhe
-      {"\xe2\x80\xa6", 1, false},                  // horizontal ellipsis
-      {"\xe2\x94\x80", 1, false},                  // box drawing horizontal
-      {"\xe8\xa1\xa8", 2, false},                  // CJK ideograph, wide
-      {"\xf0\x9f\x98\x80", 2, false},              // grinning face emoji
-      {"\xe2\x9d\xa4", 1, false},                  // heavy heart, text presentation
-      {"\xe2\x9d\xa4\xef\xb8\x8f", 2, false},      // heart with VS16: emoji presentation
-      {"e\xcc\x81", 1, false},                     // e with combining acute
+      {"a", 1, false},
+      {"b", 1, false},
+      {"Z", 1, false},
+      {"7", 1, false},
+      {" ", 1, false},
+      {" ", 1, false},
+      {"-", 1, false},
+      {"\t", 0, false},
+      {"\n", 0, false},
+      {"\r\n", 0, false},
+      {"\xd0\x96", 1, false},                          // Cyrillic capital zhe
+      {"\xe2\x80\xa6", 1, false},                      // horizontal ellipsis
+      {"\xe2\x94\x80", 1, false},                      // box drawing horizontal
+      {"\xe8\xa1\xa8", 2, false},                      // CJK ideograph, wide
+      {"\xf0\x9f\x98\x80", 2, false},                  // grinning face emoji
+      {"\xe2\x9d\xa4", 1, false},                      // heavy heart, text presentation
+      {"\xe2\x9d\xa4\xef\xb8\x8f", 2, false},          // heart with VS16: emoji presentation
+      {"e\xcc\x81", 1, false},                         // e with combining acute
       {"\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa", 2, false},  // flag: two regional indicators
-      {"\xed\x95\x9c", 2, false},                  // Hangul syllable, wide
-      {"\xe3\x80\x80", 2, false},                  // ideographic space: white space, wide
-      {"\x1b[1;92m", 0, true}, {"\x1b[0m", 0, true}, {"\x1b[m", 0, true},
-      {"\x1b[3;97;48;5;238m", 0, true}, {"\x1b[7m", 0, true},  // reverse: spaces stay
-      {"\x1b[4:3m", 0, true},                      // curly underline, a sub-parameter
-      {"\x1b[38;2;1;2;3m", 0, true},               // direct colour
+      {"\xed\x95\x9c", 2, false},                      // Hangul syllable, wide
+      {"\xe3\x80\x80", 2, false},                      // ideographic space: white space, wide
+      {"\x1b[1;92m", 0, true},
+      {"\x1b[0m", 0, true},
+      {"\x1b[m", 0, true},
+      {"\x1b[3;97;48;5;238m", 0, true},
+      {"\x1b[7m", 0, true},           // reverse: spaces stay
+      {"\x1b[4:3m", 0, true},         // curly underline, a sub-parameter
+      {"\x1b[38;2;1;2;3m", 0, true},  // direct colour
       {"\x1b[22;23;24;27;39;49m", 0, true},
-      {"\x1b]8;;https://example.invalid/x\x07", 0, true},  // hyperlink opened, BEL
+      {"\x1b]8;;https://example.invalid/x\x07", 0, true},        // hyperlink opened, BEL
       {"\x1b]8;id=1;https://example.invalid/y\x1b\\", 0, true},  // opened, ST
-      {"\x1b]8;;\x07", 0, true},                   // hyperlink closed
+      {"\x1b]8;;\x07", 0, true},                                 // hyperlink closed
   };
   return tokens;
 }
@@ -113,8 +123,7 @@ inline Parts Split(std::string_view text) {
       if (i < text.size()) ++i;
     } else if (text[i + 1] == ']') {
       i += 2;
-      while (i < text.size() && text[i] != '\x07' &&
-             !(text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '\\'))
+      while (i < text.size() && text[i] != '\x07' && !(text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '\\'))
         ++i;
       if (i < text.size()) i += text[i] == '\x07' ? 1 : 2;
     } else {
@@ -190,8 +199,8 @@ inline bool ValidUtf8(std::string_view text) {
   std::abort();
 }
 
-#define ORVO_FUZZ_CHECK(cond, detail) \
-  do {                                \
+#define ORVO_FUZZ_CHECK(cond, detail)                 \
+  do {                                                \
     if (!(cond)) ::orvo::fuzz::Fail(#cond, (detail)); \
   } while (0)
 

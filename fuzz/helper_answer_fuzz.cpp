@@ -34,18 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < errLength && !in.Empty(); ++i) result.err += static_cast<char>(in.Byte());
   result.out = std::string(in.Rest());
 
-  const orvo::service::HostAnswer answer =
-      orvo::service::ReadHelperAnswer(uri, result, "/x/orvo-libvirt", {});
+  const orvo::service::HostAnswer answer = orvo::service::ReadHelperAnswer(uri, result, "/x/orvo-libvirt", {});
   for (const std::string& line : answer.errors) {
     ORVO_FUZZ_CHECK(line.starts_with("Error: "), line);
     ORVO_FUZZ_CHECK(printableLine(line), line);
   }
   // A failure never passes silently.
-  if (result.end != ChildEnd::Exited || result.code != 0)
-    ORVO_FUZZ_CHECK(!answer.errors.empty(), result.out);
+  if (result.end != ChildEnd::Exited || result.code != 0) ORVO_FUZZ_CHECK(!answer.errors.empty(), result.out);
   for (const auto& vm : answer.vms) {
-    std::optional<orvo::entity::VirtualMachineOutput> again =
-        orvo::entity::FromJSON(orvo::entity::ToJSON(vm));
+    std::optional<orvo::entity::VirtualMachineOutput> again = orvo::entity::FromJSON(orvo::entity::ToJSON(vm));
     ORVO_FUZZ_CHECK(again.has_value() && *again == vm, orvo::entity::ToJSON(vm));
   }
   return 0;

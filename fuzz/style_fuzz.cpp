@@ -20,8 +20,7 @@ using orvo::ui::TextWidth;
 
 const char* const kColors[] = {"", "21", "238", "15", "9", "10", "11", "0", "255", "x", "-1", "256"};
 const double kAlignments[] = {0.0, 0.5, 1.0, 0.25, -3.0, 7.0};
-const ColorMode kModes[] = {ColorMode::TrueColor, ColorMode::Palette256, ColorMode::Basic16,
-                            ColorMode::Plain};
+const ColorMode kModes[] = {ColorMode::TrueColor, ColorMode::Palette256, ColorMode::Basic16, ColorMode::Plain};
 
 struct Made {
   TextStyle style;
@@ -42,10 +41,22 @@ Made RandomStyle(Input& in, ColorMode mode) {
       case 1: m.style = m.style.SetItalic(in.Bit()); break;
       case 2: m.style = m.style.SetForeground(kColors[in.Byte() % std::size(kColors)]); break;
       case 3: m.style = m.style.SetBackground(kColors[in.Byte() % std::size(kColors)]); break;
-      case 4: m.width = std::max(0, in.Range(-1, 30)); m.style = m.style.SetWidth(m.width); break;
-      case 5: m.height = std::max(0, in.Range(-1, 6)); m.style = m.style.SetHeight(m.height); break;
-      case 6: m.maxWidth = std::max(0, in.Range(-1, 30)); m.style = m.style.SetMaxWidth(m.maxWidth); break;
-      case 7: m.maxHeight = std::max(0, in.Range(-1, 6)); m.style = m.style.SetMaxHeight(m.maxHeight); break;
+      case 4:
+        m.width = std::max(0, in.Range(-1, 30));
+        m.style = m.style.SetWidth(m.width);
+        break;
+      case 5:
+        m.height = std::max(0, in.Range(-1, 6));
+        m.style = m.style.SetHeight(m.height);
+        break;
+      case 6:
+        m.maxWidth = std::max(0, in.Range(-1, 30));
+        m.style = m.style.SetMaxWidth(m.maxWidth);
+        break;
+      case 7:
+        m.maxHeight = std::max(0, in.Range(-1, 6));
+        m.style = m.style.SetMaxHeight(m.maxHeight);
+        break;
       case 8: {
         std::vector<int> values(in.Range(0, 5));
         for (int& v : values) v = in.Range(-1, 3);
@@ -83,8 +94,7 @@ void CheckRender(Input& in) {
     for (std::string_view line : lines) ORVO_FUZZ_CHECK(TextWidth(line) <= m.maxWidth, out);
   if (m.maxHeight > 0) ORVO_FUZZ_CHECK(lines.size() <= static_cast<size_t>(m.maxHeight), out);
   bool vertical = m.vertical == 0.0 || m.vertical == 0.5 || m.vertical == 1.0;
-  if (m.height > 0 && m.maxHeight == 0 && vertical)
-    ORVO_FUZZ_CHECK(lines.size() >= static_cast<size_t>(m.height), out);
+  if (m.height > 0 && m.maxHeight == 0 && vertical) ORVO_FUZZ_CHECK(lines.size() >= static_cast<size_t>(m.height), out);
   // Filler makes every line of a block as wide as its widest, or as the width.
   if (m.anySet && m.maxWidth == 0 && (lines.size() > 1 || m.width > 0)) {
     int first = TextWidth(lines[0]);
@@ -111,8 +121,7 @@ void CheckRender(Input& in) {
   size_t cut = text.empty() ? 0 : in.Byte() % (text.size() + 1);
   while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
   std::string_view a(text.data(), cut), b(text.data() + cut, text.size() - cut);
-  ORVO_FUZZ_CHECK(m.style.RenderText(a, b) == m.style.RenderText(std::string(a) + " " + std::string(b)),
-                  text);
+  ORVO_FUZZ_CHECK(m.style.RenderText(a, b) == m.style.RenderText(std::string(a) + " " + std::string(b)), text);
 }
 
 void CheckJoin(Input& in) {

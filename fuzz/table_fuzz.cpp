@@ -19,23 +19,19 @@ using orvo::ui::ColorMode;
 using orvo::ui::TextTable;
 using orvo::ui::TextWidth;
 
-const ColorMode kModes[] = {ColorMode::TrueColor, ColorMode::Palette256, ColorMode::Basic16,
-                            ColorMode::Plain};
+const ColorMode kModes[] = {ColorMode::TrueColor, ColorMode::Palette256, ColorMode::Basic16, ColorMode::Plain};
 
 // Cell text. Tabs are left out: a cell is measured before its tabs become
 // four spaces, so a tab in a cell is a known gap between measuring and
 // drawing, and no caller puts one there.
-std::string CellText(Input& in) {
-  return Without(TokenText(in, in.Range(0, 8)).text, {"\t"});
-}
+std::string CellText(Input& in) { return Without(TokenText(in, in.Range(0, 8)).text, {"\t"}); }
 
 // Content that no layout may lose: everything but white space, escape
 // sequences and the frame glyphs, as a sorted multiset.
 std::string Content(std::string_view text, const orvo::ui::BorderGlyphs& g) {
-  std::string c = Without(Split(text).content,
-                          {" ", "\n", "\r", "\xe3\x80\x80", g.top, g.bottom, g.left, g.right,
-                           g.topLeft, g.topRight, g.bottomLeft, g.bottomRight, g.middleLeft,
-                           g.middleRight, g.middle, g.middleTop, g.middleBottom});
+  std::string c = Without(Split(text).content, {" ", "\n", "\r", "\xe3\x80\x80", g.top, g.bottom, g.left, g.right,
+                                                g.topLeft, g.topRight, g.bottomLeft, g.bottomRight, g.middleLeft,
+                                                g.middleRight, g.middle, g.middleTop, g.middleBottom});
   std::sort(c.begin(), c.end());
   return c;
 }

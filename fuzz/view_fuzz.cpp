@@ -58,7 +58,9 @@ std::optional<std::string> JsonString(std::string_view json, size_t& at) {
     if (at >= json.size()) return std::nullopt;
     char e = json[at++];
     switch (e) {
-      case '"': case '\\': case '/': out += e; break;
+      case '"':
+      case '\\':
+      case '/': out += e; break;
       case 'b': out += '\b'; break;
       case 'f': out += '\f'; break;
       case 'n': out += '\n'; break;
@@ -69,8 +71,10 @@ std::optional<std::string> JsonString(std::string_view json, size_t& at) {
         uint32_t cp = 0;
         for (int i = 0; i < 4; ++i) {
           char h = json[at++];
-          int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10
-                : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+          int d = h >= '0' && h <= '9'   ? h - '0'
+                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                  : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                         : -1;
           if (d < 0) return std::nullopt;
           cp = cp * 16 + static_cast<uint32_t>(d);
         }
@@ -154,8 +158,8 @@ void CheckJson(const VirtualMachineOutput& vm) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
-  static const orvo::ui::ColorMode kModes[] = {
-      orvo::ui::ColorMode::Plain, orvo::ui::ColorMode::Basic16, orvo::ui::ColorMode::Palette256};
+  static const orvo::ui::ColorMode kModes[] = {orvo::ui::ColorMode::Plain, orvo::ui::ColorMode::Basic16,
+                                               orvo::ui::ColorMode::Palette256};
   const orvo::ui::ColorMode mode = kModes[in.Byte() % std::size(kModes)];
   orvo::ui::ScopedColorMode pinned(mode);
 

@@ -1,14 +1,10 @@
 #include "orvo-libvirt/escape.h"
 
+#include "internal/text/bidi.h"
 #include "internal/text/utf8.h"
 
 namespace orvo::libvirt {
 namespace {
-
-bool bidiControl(char32_t c) {
-  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069);
-}
 
 constexpr char kHex[] = "0123456789abcdef";
 
@@ -25,7 +21,7 @@ std::string EscapeForTerminal(std::string_view text) {
       out += "\\x";
       out += kHex[byte >> 4];
       out += kHex[byte & 0xF];
-    } else if ((c >= 0x80 && c <= 0x9F) || bidiControl(c)) {
+    } else if ((c >= 0x80 && c <= 0x9F) || text::IsBidiControl(c)) {
       out += "\\u";
       for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
     } else {

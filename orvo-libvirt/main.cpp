@@ -31,13 +31,9 @@ int main(int argc, char** argv) {
   using namespace orvo::libvirt;
   const Invocation invocation = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
   switch (invocation.action) {
-    case Invocation::Action::Help:
-      return WriteAll(1, HelpText()) ? 0 : 1;
-    case Invocation::Action::UsageError:
-      WriteAll(2, "Error: " + invocation.problem + "\n" + kUsageLine);
-      return 1;
-    case Invocation::Action::List:
-      break;
+    case Invocation::Action::Help: return WriteAll(1, HelpText()) ? 0 : 1;
+    case Invocation::Action::UsageError: WriteAll(2, "Error: " + invocation.problem + "\n" + kUsageLine); return 1;
+    case Invocation::Action::List: break;
   }
 
   // A reader that went away, or a tunnel that broke, must end in an error

@@ -8,17 +8,12 @@ entity::VMStatus StatusFromState(int state) {
   switch (state) {
     case VIR_DOMAIN_RUNNING:
     case VIR_DOMAIN_BLOCKED:
-    case VIR_DOMAIN_SHUTDOWN:
-      return entity::VMStatus::Running;
+    case VIR_DOMAIN_SHUTDOWN: return entity::VMStatus::Running;
     case VIR_DOMAIN_PAUSED:
-    case VIR_DOMAIN_PMSUSPENDED:
-      return entity::VMStatus::Paused;
-    case VIR_DOMAIN_SHUTOFF:
-      return entity::VMStatus::Stopped;
-    case VIR_DOMAIN_CRASHED:
-      return entity::VMStatus::Failed;
-    default:
-      return entity::VMStatus{0};
+    case VIR_DOMAIN_PMSUSPENDED: return entity::VMStatus::Paused;
+    case VIR_DOMAIN_SHUTOFF: return entity::VMStatus::Stopped;
+    case VIR_DOMAIN_CRASHED: return entity::VMStatus::Failed;
+    default: return entity::VMStatus{0};
   }
 }
 
@@ -43,9 +38,9 @@ std::optional<std::string> PoolByTargetPath(const std::vector<Pool>& pools, std:
     if (dir.empty()) continue;
     // "/" holds everything; otherwise the path must continue with a slash,
     // so that /srv/vm does not claim /srv/vm2/disk.
-    const bool holds = dir == "/" ? path.size() > 1 && path[0] == '/'
-                                  : path.size() > dir.size() + 1 && path.substr(0, dir.size()) == dir &&
-                                        path[dir.size()] == '/';
+    const bool holds =
+        dir == "/" ? path.size() > 1 && path[0] == '/'
+                   : path.size() > dir.size() + 1 && path.substr(0, dir.size()) == dir && path[dir.size()] == '/';
     if (holds && (best == nullptr || dir.size() > bestLength)) {
       best = &pool;
       bestLength = dir.size();

@@ -26,8 +26,8 @@ struct Pool {
 
 // Where the first disk of a domain lives, as its description gives it.
 struct DiskSource {
-  std::string path;    // file or block device
-  std::string pool;    // a disk of type 'volume' names its pool
+  std::string path;  // file or block device
+  std::string pool;  // a disk of type 'volume' names its pool
   std::string volume;
   friend bool operator==(const DiskSource&, const DiskSource&) = default;
 };

@@ -1,8 +1,8 @@
 #include "orvo-libvirt/output.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
 
 #include "orvo-libvirt/escape.h"
 

@@ -2,6 +2,11 @@
 
 #include <libvirt/virterror.h>
 
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
 #include "orvo-libvirt/failure.h"
 
 namespace orvo::libvirt {
@@ -13,6 +18,39 @@ struct StatsList {
     if (records != nullptr) virDomainStatsRecordListFree(records);
   }
 };
+
+// The disk number in a field "block.<n>.path", written as libvirt writes
+// it (decimal, no leading zero), or nothing for any other field.
+std::optional<unsigned> blockPathIndex(std::string_view field) {
+  constexpr std::string_view kPrefix = "block.", kSuffix = ".path";
+  if (!field.starts_with(kPrefix) || !field.ends_with(kSuffix)) return std::nullopt;
+  const std::string_view digits = field.substr(kPrefix.size(), field.size() - kPrefix.size() - kSuffix.size());
+  if (digits.empty() || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
+  unsigned index = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  return index;
+}
+
+// The path of the lowest-numbered of the first `count` disks that has one
+// (an empty path is none).
+// One pass over the record: asking for each number in turn would let a count
+// from the daemon (up to four billion) set the length of the loop.
+std::string firstBlockPath(const virDomainStatsRecord& record, unsigned count) {
+  std::optional<unsigned> best;
+  const char* path = nullptr;
+  for (int i = 0; i < record.nparams; ++i) {
+    const virTypedParameter& param = record.params[i];
+    if (param.type != VIR_TYPED_PARAM_STRING || param.value.s == nullptr || *param.value.s == '\0') continue;
+    const std::optional<unsigned> index =
+        blockPathIndex(std::string_view(param.field, strnlen(param.field, sizeof param.field)));
+    if (index && *index < count && (!best || *index < *best)) {
+      best = index;
+      path = param.value.s;
+    }
+  }
+  return path != nullptr ? path : "";
+}
 
 }  // namespace
 
@@ -34,13 +72,7 @@ Stats ReadStats(const virDomainStatsRecord& record) {
   }
   if (virTypedParamsGetUInt(record.params, record.nparams, "block.count", &u) == 1) {
     stats.blockCount = u;
-    for (unsigned i = 0; i < u && stats.firstPath.empty(); ++i) {
-      const std::string key = "block." + std::to_string(i) + ".path";
-      const char* path = nullptr;
-      if (virTypedParamsGetString(record.params, record.nparams, key.c_str(), &path) == 1 && path != nullptr) {
-        stats.firstPath = path;
-      }
-    }
+    stats.firstPath = firstBlockPath(record, u);
   }
   return stats;
 }
@@ -50,8 +82,8 @@ Stats ReadStats(const virDomainStatsRecord& record) {
 // asked for per domain. A driver that does not know the flag is asked again
 // without it.
 std::map<RawUUID, Stats> BulkStats(virConnectPtr conn) {
-  const unsigned groups = VIR_DOMAIN_STATS_STATE | VIR_DOMAIN_STATS_VCPU | VIR_DOMAIN_STATS_BALLOON |
-                          VIR_DOMAIN_STATS_BLOCK;
+  const unsigned groups =
+      VIR_DOMAIN_STATS_STATE | VIR_DOMAIN_STATS_VCPU | VIR_DOMAIN_STATS_BALLOON | VIR_DOMAIN_STATS_BLOCK;
   StatsList list;
   int n = virConnectGetAllDomainStats(conn, groups, &list.records, VIR_CONNECT_GET_ALL_DOMAINS_STATS_NOWAIT);
   if (n < 0 && LastCode() == VIR_ERR_INVALID_ARG) {

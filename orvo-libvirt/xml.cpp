@@ -15,11 +15,13 @@ struct DocFree {
 using Doc = std::unique_ptr<xmlDoc, DocFree>;
 
 // No network, no entity expansion, no DTD loading: the text comes from a
-// daemon that may be on another machine.
+// daemon that may be on another machine. libxml2's own limits stay on (no
+// XML_PARSE_HUGE): without them, entities that nest ten deep expand to
+// gigabytes while the parser checks an attribute, and the listing never ends.
 Doc parse(std::string_view text) {
   if (text.size() > INT_MAX) return nullptr;
   return Doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
+                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
 }
 
 bool named(const xmlNode* node, const char* name) {

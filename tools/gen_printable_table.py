@@ -63,7 +63,7 @@ def render(ucd):
         "",
         "namespace orvo::cmdline {",
         "",
-        f"const RuneRange kPrintableRanges[{len(rs)}] = {{",
+        f"const CodePointRange kPrintableRanges[{len(rs)}] = {{",
     ]
     lines += [f"    {{0x{lo:04X}, 0x{hi:04X}}}," for lo, hi in rs]
     lines += [

@@ -14,6 +14,7 @@ packages=(
   libicu-dev unicode-data
   tmux zsh fish bash-completion shellcheck hyperfine valgrind time groff-base
   pkg-config libvirt-dev libvirt-clients libxml2-dev
+  clang-format-14
   # A private libvirt daemon with QEMU machines, and ssh to it on 127.0.0.1
   # (the remote end reaches a daemon's socket with nc). The -sysv variant keeps
   # apt from bringing in systemd.
@@ -27,7 +28,7 @@ packages=(
 # Bash 3.2 from the system is too old for bash-completion 2.
 brew_formulae=(
   cmake ninja googletest google-benchmark icu4c nlohmann-json libvirt pkg-config
-  tmux zsh fish bash bash-completion@2 hyperfine python3 groff
+  tmux zsh fish bash bash-completion@2 shellcheck hyperfine python3 groff
 )
 
 # The Unicode 15.0 character database: Debian's unicode-data, which the tests
@@ -97,7 +98,7 @@ check_macos() {
 # the same projects under similar names.
 check_other() {
   local missing=() tool header
-  for tool in cmake ninja g++ clang++ python3 tmux zsh fish hyperfine groff; do
+  for tool in cmake ninja g++ clang++ python3 tmux zsh fish shellcheck hyperfine groff; do
     command -v "$tool" >/dev/null || missing+=("$tool")
   done
   for header in gtest/gtest.h gmock/gmock.h benchmark/benchmark.h unicode/uchar.h nlohmann/json.hpp; do
@@ -111,7 +112,7 @@ check_other() {
     echo "Install your system's packages for: CMake 3.25 or later, Ninja, g++ 12 or later, clang 14 or later"
     echo "with its sanitizer runtimes, Python 3, GoogleTest and GoogleMock, Google Benchmark, ICU (headers),"
     echo "nlohmann's JSON headers, libvirt's and libxml2's development files with pkg-config,"
-    echo "tmux, zsh, fish, bash-completion, hyperfine, valgrind, GNU time and groff; and $ucd_hint."
+    echo "tmux, zsh, fish, bash-completion, shellcheck, hyperfine, valgrind, GNU time and groff; and $ucd_hint."
     echo "Debian calls them: ${packages[*]}"
   } >&2
   return 1

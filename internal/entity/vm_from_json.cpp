@@ -28,8 +28,7 @@ class RecordReader {
   }
   bool number_integer(Json::number_integer_t value) { return integer(value); }
   bool number_unsigned(Json::number_unsigned_t value) {
-    if (value > static_cast<Json::number_unsigned_t>(std::numeric_limits<std::int64_t>::max()))
-      return skipped();
+    if (value > static_cast<Json::number_unsigned_t>(std::numeric_limits<std::int64_t>::max())) return skipped();
     return integer(static_cast<std::int64_t>(value));
   }
   bool number_float(Json::number_float_t, const Json::string_t&) { return skipped(); }
@@ -59,9 +58,7 @@ class RecordReader {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-    return false;
-  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
  private:
   enum class Field { Unknown, UUID, Status, Name, Autostart, CPU, DatastoreName, Memory };
@@ -114,8 +111,7 @@ std::optional<VirtualMachineOutput> FromJSON(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
   RecordReader reader;
   // Strict: the object must be the whole text, trailing bytes included.
-  if (!Json::sax_parse(text.data(), text.data() + text.size(), &reader,
-                       nlohmann::detail::input_format_t::json, true))
+  if (!Json::sax_parse(text.data(), text.data() + text.size(), &reader, nlohmann::detail::input_format_t::json, true))
     return std::nullopt;
   return std::move(reader.record);
 }

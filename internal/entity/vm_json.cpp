@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "internal/entity/vm.h"
+#include "internal/text/bidi.h"
 #include "internal/text/decimal.h"
 #include "internal/text/utf8.h"
 
@@ -12,8 +13,7 @@ namespace {
 // characters (they reorder what a terminal shows), and the line and paragraph
 // separators (line terminators in script sources that embed the text).
 bool escapedAlways(char32_t cp) {
-  return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
-         (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+  return (cp >= 0x80 && cp <= 0x9F) || text::IsBidiControl(cp) || cp == 0x2028 || cp == 0x2029;
 }
 
 void appendString(std::string& out, std::string_view s) {
@@ -23,8 +23,7 @@ void appendString(std::string& out, std::string_view s) {
     // Printable ASCII other than the quote and backslash is written as it
     // stands, a run at a time; names are mostly that.
     size_t plain = 0;
-    while (plain < s.size() && s[plain] >= 0x20 && s[plain] < 0x7F && s[plain] != '"' &&
-           s[plain] != '\\') {
+    while (plain < s.size() && s[plain] >= 0x20 && s[plain] < 0x7F && s[plain] != '"' && s[plain] != '\\') {
       ++plain;
     }
     if (plain > 0) {

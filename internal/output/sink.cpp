@@ -1,7 +1,7 @@
 #include "internal/output/sink.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 namespace orvo::output {
 

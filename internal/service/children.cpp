@@ -1,13 +1,13 @@
 #include "internal/service/children.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 
 #include "internal/service/platform.h"
 
@@ -93,8 +93,7 @@ int spawn(const std::vector<std::string>& argv, Child& child) {
     args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    error = ::posix_spawn(&child.pid, argv[0].c_str(), &actions, &attributes, args.data(),
-                          Environment());
+    error = ::posix_spawn(&child.pid, argv[0].c_str(), &actions, &attributes, args.data(), Environment());
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
   }
@@ -189,15 +188,13 @@ int pollTimeout(Clock::duration wait) {
 
 }  // namespace
 
-std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>& argvs,
-                                     const ChildLimits& limits) {
+std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& limits) {
   std::vector<ChildResult> results(argvs.size());
   // Children that end by themselves are reaped here; an ignored SIGCHLD,
   // inherited from whoever started this process, would let the system reap
   // them and take their exit status with it.
   struct sigaction current {};
-  if (::sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-    ::signal(SIGCHLD, SIG_DFL);
+  if (::sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) ::signal(SIGCHLD, SIG_DFL);
 
   const std::size_t maxRunning = std::max<std::size_t>(limits.maxRunning, 1);
   std::vector<Child> running;
@@ -239,8 +236,7 @@ std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>
       wake = std::min(wake, child.deadline);
       if (child.exitWatch < 0) wake = std::min(wake, child.recheck);
     }
-    const int ready =
-        ::poll(fds.data(), static_cast<nfds_t>(fds.size()), pollTimeout(wake - Clock::now()));
+    const int ready = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), pollTimeout(wake - Clock::now()));
     if (ready < 0 && errno != EINTR) {
       // Not a state to wait in: nothing more can be read.
       for (Child& child : running) child.deadline = Clock::now();

@@ -5,9 +5,7 @@
 namespace orvo::service {
 namespace {
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 
@@ -34,8 +32,7 @@ std::string URIHost(std::string_view uri) {
   authority = authority.substr(0, authority.find_first_of("/?#"));
   // User info may itself hold "@" only percent-encoded, but the last one is
   // the separator either way.
-  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
-    authority.remove_prefix(at + 1);
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
   return std::string(authority);
 }
 

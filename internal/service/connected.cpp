@@ -20,8 +20,9 @@ std::string notInstalled(const std::string& executable) {
   for (std::size_t i = 0; i < candidates.size(); ++i)
     line += (i == 0 ? " (looked for " : " and ") + cmdline::EscapeControls(candidates[i]);
   if (!candidates.empty()) line += ")";
-  line += "; it is built with orvo where libvirt's development files are found: install them "
-          "(Debian: libvirt-dev, Homebrew: libvirt), then build and install orvo again";
+  line +=
+      "; it is built with orvo where libvirt's development files are found: install them "
+      "(Debian: libvirt-dev, Homebrew: libvirt), then build and install orvo again";
   return line;
 }
 
@@ -33,8 +34,7 @@ bool byNameThenUUID(const entity::VirtualMachineOutput& a, const entity::Virtual
 
 }  // namespace
 
-Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable,
-                       const ChildLimits& limits) {
+Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable, const ChildLimits& limits) {
   Machines machines;
   const std::string helper = FindHelper(executable);
   if (helper.empty()) {

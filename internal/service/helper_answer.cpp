@@ -44,8 +44,8 @@ std::string ErrorLine(std::string_view uri, std::string_view reason) {
   return line;
 }
 
-HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result,
-                            std::string_view helper, const ChildLimits& limits) {
+HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result, std::string_view helper,
+                            const ChildLimits& limits) {
   HostAnswer answer;
   std::string_view out = result.out;
   // A killed helper may have been cut off in the middle of a line.
@@ -73,15 +73,13 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result,
   switch (result.end) {
     case ChildEnd::Exited:
       if (result.code != 0 && !saidWhy)
-        answer.errors.push_back(ErrorLine(
-            uri, name + " failed with exit status " + std::to_string(result.code) +
-                     " and gave no reason"));
+        answer.errors.push_back(
+            ErrorLine(uri, name + " failed with exit status " + std::to_string(result.code) + " and gave no reason"));
       break;
     case ChildEnd::Signalled: {
       const char* what = ::strsignal(result.code);
-      answer.errors.push_back(ErrorLine(
-          uri, name + " was ended by signal " + std::to_string(result.code) +
-                   (what != nullptr ? std::string(" (") + what + ")" : std::string())));
+      answer.errors.push_back(ErrorLine(uri, name + " was ended by signal " + std::to_string(result.code) +
+                                                 (what != nullptr ? std::string(" (") + what + ")" : std::string())));
       break;
     }
     case ChildEnd::TimedOut:
@@ -92,16 +90,16 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result,
           ErrorLine(uri, name + " wrote more than " + bytes(limits.maxOutput) + " and was stopped"));
       break;
     case ChildEnd::NotStarted:
-      answer.errors.push_back(ErrorLine(uri, "cannot start " + cmdline::EscapeControls(helper) +
-                                                 ": " + std::strerror(result.code)));
+      answer.errors.push_back(
+          ErrorLine(uri, "cannot start " + cmdline::EscapeControls(helper) + ": " + std::strerror(result.code)));
       break;
   }
   if (badLines > 0)
-    answer.errors.push_back(ErrorLine(
-        uri, name + " wrote " + std::to_string(badLines) +
-                 (badLines == 1 ? " line that is not a machine record (line "
-                                : " lines that are not machine records (the first is line ") +
-                 std::to_string(firstBad) + ")"));
+    answer.errors.push_back(
+        ErrorLine(uri, name + " wrote " + std::to_string(badLines) +
+                           (badLines == 1 ? " line that is not a machine record (line "
+                                          : " lines that are not machine records (the first is line ") +
+                           std::to_string(firstBad) + ")"));
   answer.answered = (result.end == ChildEnd::Exited && result.code == 0) || !answer.vms.empty();
   return answer;
 }

@@ -27,8 +27,8 @@ struct HostAnswer {
 // deadline passed, a signal, a failure without a word, lines that are no
 // records. Nothing of the child's bytes reaches a line raw. `helper` and
 // `limits` (those it ran under) only serve to word those lines.
-HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result,
-                            std::string_view helper, const ChildLimits& limits);
+HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result, std::string_view helper,
+                            const ChildLimits& limits);
 
 // "Error: " + the URI, escaped + ": " + `reason` as given.
 std::string ErrorLine(std::string_view uri, std::string_view reason);

@@ -16,9 +16,7 @@ std::vector<std::string> HelperCandidates(const std::string& executable) {
 std::string FindHelper(const std::string& executable) {
   for (const std::string& path : HelperCandidates(executable)) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        ::access(path.c_str(), X_OK) == 0)
-      return path;
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0) return path;
   }
   return "";
 }

@@ -1,11 +1,11 @@
 #include "internal/service/platform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 #if defined(__APPLE__)
 #include <crt_externs.h>
 #include <mach-o/dyld.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 // What the program needs from the operating system beyond POSIX, one
 // function per need, with the macOS and Linux forms side by side.

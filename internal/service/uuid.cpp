@@ -7,9 +7,7 @@
 
 namespace orvo::service {
 
-bool SystemRandom(void* buffer, std::size_t size) {
-  return ::getentropy(buffer, size) == 0;
-}
+bool SystemRandom(void* buffer, std::size_t size) { return ::getentropy(buffer, size) == 0; }
 
 std::string FormatUUID(const UUIDBytes& bytes) {
   static constexpr char hex[] = "0123456789abcdef";

@@ -89,22 +89,20 @@ constexpr S nextState(S s, int b) {
       if (b == 0x9C || b == 0x18 || b == 0x1A) return S::Ground;
       if (isC0(b) || in(b, 0x20, 0x7F)) return s;
       break;
-    case S::Utf8:
-      break;
+    case S::Utf8: break;
   }
   return anyState(b);
 }
 
 constexpr bool isCancelOrC1(int b) {
-  return b == 0x18 || b == 0x1A || in(b, 0x80, 0x8F) || in(b, 0x91, 0x97) || b == 0x99 ||
-         b == 0x9A || b == 0x9C;
+  return b == 0x18 || b == 0x1A || in(b, 0x80, 0x8F) || in(b, 0x91, 0x97) || b == 0x99 || b == 0x9A || b == 0x9C;
 }
 
 constexpr C classOf(S s, int b) {
   if (s == S::Ground && in(b, 0x20, 0x7E)) return C::Printed;
   if (s == S::Ground && (isC0(b) || b == 0x7F)) return C::Control;
-  if (isC0(b) && (s == S::Escape || s == S::EscapeIntermediate || s == S::CsiEntry ||
-                  s == S::CsiParam || s == S::CsiIntermediate)) {
+  if (isC0(b) && (s == S::Escape || s == S::EscapeIntermediate || s == S::CsiEntry || s == S::CsiParam ||
+                  s == S::CsiIntermediate)) {
     return C::Control;
   }
   if (isCancelOrC1(b) && s != S::DcsString && s != S::OscString) {

@@ -20,17 +20,15 @@ enum class SequenceForm : unsigned char {
 struct EscapeSequence {
   std::size_t end = 0;  // offset just past the sequence
   SequenceForm form = SequenceForm::Other;
-  bool privateMarker = false;      // 0x3C-0x3F straight after a CSI or DCS introducer
-  bool intermediate = false;       // 0x20-0x2F after ESC or after the parameters
-  char final = 0;                  // the final byte of a CSI or DCS sequence; 0 when it has none
-  std::string_view parameters;     // CSI and DCS: the digits, ";" and ":" after the marker
-  std::string_view data;           // DCS, OSC, SOS, PM, APC: the string up to its terminator
+  bool privateMarker = false;   // 0x3C-0x3F straight after a CSI or DCS introducer
+  bool intermediate = false;    // 0x20-0x2F after ESC or after the parameters
+  char final = 0;               // the final byte of a CSI or DCS sequence; 0 when it has none
+  std::string_view parameters;  // CSI and DCS: the digits, ";" and ":" after the marker
+  std::string_view data;        // DCS, OSC, SOS, PM, APC: the string up to its terminator
 
   // Select Graphic Rendition: a complete CSI "m" without marker or
   // intermediate.
-  bool IsSgr() const {
-    return form == SequenceForm::Csi && final == 'm' && !privateMarker && !intermediate;
-  }
+  bool IsSgr() const { return form == SequenceForm::Csi && final == 'm' && !privateMarker && !intermediate; }
 };
 
 // Whether a byte starts an escape sequence: ESC or one of the C1

@@ -50,8 +50,7 @@ inline CodePoint DecodeUtf8(const unsigned char* p, std::size_t avail) {
     return {((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu), 3, false};
   }
   if (avail < 4 || !isContinuation(p[2]) || !isContinuation(p[3])) return kBad;
-  return {((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu), 4,
-          false};
+  return {((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu), 4, false};
 }
 
 // The code point at `pos`, which must be below text.size().

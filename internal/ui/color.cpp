@@ -49,8 +49,7 @@ ResolvedColor ResolveColor(std::string_view text, ColorMode mode) {
 std::string ColorParameter(const ResolvedColor& color, bool background) {
   std::string out;
   switch (color.kind) {
-    case ColorKind::None:
-      break;
+    case ColorKind::None: break;
     case ColorKind::Basic:
       if (color.index >= 0 && color.index < 8) {
         text::AppendDecimal(out, (background ? 40 : 30) + color.index);

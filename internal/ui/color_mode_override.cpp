@@ -15,8 +15,7 @@ std::atomic<int>& overrideSlot() {
 }  // namespace
 
 std::shared_ptr<StyleRenderer> NewStyleRendererWithMode(ColorMode mode) {
-  return std::make_shared<StyleRenderer>(TerminalOutput{1},
-                                         [mode](const TerminalOutput&) { return mode; });
+  return std::make_shared<StyleRenderer>(TerminalOutput{1}, [mode](const TerminalOutput&) { return mode; });
 }
 
 std::optional<ColorMode> SetColorModeOverride(std::optional<ColorMode> mode) {

@@ -35,12 +35,9 @@ constexpr int widthOfProps(std::uint8_t props) {
     case GB::LF:
     case GB::Control:
     case GB::Extend:
-    case GB::ZWJ:
-      return 0;
-    case GB::RegionalIndicator:
-      return 2;
-    default:
-      break;
+    case GB::ZWJ: return 0;
+    case GB::RegionalIndicator: return 2;
+    default: break;
   }
   if (props & kExtendedPictographic) return (props & kEmojiPresentation) ? 2 : 1;
   return (props & kEastAsianWide) ? 2 : 1;
@@ -55,13 +52,12 @@ constexpr std::array<std::uint8_t, 256> buildWidths() {
 constexpr std::array<std::uint8_t, 256> kWidthOfProps = buildWidths();
 
 inline int widthOf(char32_t cp, std::uint8_t props) {
-  if (cp - 0x2E3A < 2) [[unlikely]] return cp == 0x2E3A ? 3 : 4;
+  if (cp - 0x2E3A < 2) [[unlikely]]
+    return cp == 0x2E3A ? 3 : 4;
   return kWidthOfProps[props];
 }
 
-inline std::uint8_t propsOf(char32_t cp) {
-  return cp < 0x80 ? kAscii[cp] : CodePointProperties(cp);
-}
+inline std::uint8_t propsOf(char32_t cp) { return cp < 0x80 ? kAscii[cp] : CodePointProperties(cp); }
 
 }  // namespace
 
@@ -81,8 +77,7 @@ struct After {
 // inline and written field by field into `out`: a returned struct was copied
 // through the stack and stalled on the reload.
 [[gnu::always_inline]] inline void scanCluster(const unsigned char* data, std::size_t size, std::size_t pos,
-                                               CodePoint first, std::uint8_t firstProps, Cluster& out,
-                                               After& after) {
+                                               CodePoint first, std::uint8_t firstProps, Cluster& out, After& after) {
   long long width = widthOf(first.value, firstProps);  // a cluster of joiners can be any length
   std::size_t i = pos + first.length;
 
@@ -104,18 +99,16 @@ struct After {
     bool join;
     if (prev == GB::CR) {
       join = next == GB::LF;
-    } else if (prev == GB::LF || prev == GB::Control || next == GB::CR || next == GB::LF ||
-               next == GB::Control) {
+    } else if (prev == GB::LF || prev == GB::Control || next == GB::CR || next == GB::LF || next == GB::Control) {
       join = false;
     } else if (prev == GB::L) {
-      join = next == GB::L || next == GB::V || next == GB::LV || next == GB::LVT ||
-             next == GB::Extend || next == GB::ZWJ || next == GB::SpacingMark;
+      join = next == GB::L || next == GB::V || next == GB::LV || next == GB::LVT || next == GB::Extend ||
+             next == GB::ZWJ || next == GB::SpacingMark;
     } else if ((prev == GB::LV || prev == GB::V) && (next == GB::V || next == GB::T)) {
       join = true;
     } else if ((prev == GB::LVT || prev == GB::T) && next == GB::T) {
       join = true;
-    } else if (next == GB::Extend || next == GB::ZWJ || next == GB::SpacingMark ||
-               prev == GB::Prepend) {
+    } else if (next == GB::Extend || next == GB::ZWJ || next == GB::SpacingMark || prev == GB::Prepend) {
       join = true;
     } else if (prev == GB::ZWJ && zwjAfterPict && (props & kExtendedPictographic)) {
       join = true;
@@ -195,8 +188,7 @@ ClusterRun MeasureClusters(std::string_view text, std::size_t pos) {
       GB afterGb = BreakOf(afterProps);
       // Breaks that no rule can undo: before a control, or before a plain
       // character when this one neither prepends nor joins with ZWJ.
-      bool ends = afterGb == GB::Control ||
-                  (afterGb == GB::Other && gb != GB::Prepend && gb != GB::ZWJ);
+      bool ends = afterGb == GB::Control || (afterGb == GB::Other && gb != GB::Prepend && gb != GB::ZWJ);
       if (ends) {
         run.width += widthOf(cp.value, props);
         if (!startsCharacter(data[next])) {

@@ -19,9 +19,9 @@ int CodePointWidth(char32_t cp);
 
 // One extended grapheme cluster read from a text.
 struct Cluster {
-  std::size_t end = 0;      // offset just past the cluster
-  int width = 0;            // terminal cells
-  text::CodePoint first;    // its first code point
+  std::size_t end = 0;    // offset just past the cluster
+  int width = 0;          // terminal cells
+  text::CodePoint first;  // its first code point
   std::uint8_t firstProps = 0;
 };
 

@@ -27,9 +27,7 @@ constexpr double kRefV = 0.46831999493879;
 constexpr double kKappa = 903.2962962;
 constexpr double kEpsilon = 0.0088564516;
 
-double toLinear(double c) {
-  return c > 0.04045 ? std::pow((c + 0.055) / 1.055, 2.4) : c / 12.92;
-}
+double toLinear(double c) { return c > 0.04045 ? std::pow((c + 0.055) / 1.055, 2.4) : c / 12.92; }
 
 // The chroma where the ray of hue `h` at lightness `l` leaves the sRGB gamut:
 // the nearest of the six gamut edges (each channel at 0 and at 1) in that
@@ -81,11 +79,9 @@ constexpr std::array<Rgb, 256> kPalette = buildPalette();
 }  // namespace
 
 Hsluv ToHsluv(Rgb color) {
-  const double rgb[3] = {toLinear(color.r / 255.0), toLinear(color.g / 255.0),
-                         toLinear(color.b / 255.0)};
+  const double rgb[3] = {toLinear(color.r / 255.0), toLinear(color.g / 255.0), toLinear(color.b / 255.0)};
   double xyz[3];
-  for (int i = 0; i < 3; ++i)
-    xyz[i] = kMInv[i][0] * rgb[0] + kMInv[i][1] * rgb[1] + kMInv[i][2] * rgb[2];
+  for (int i = 0; i < 3; ++i) xyz[i] = kMInv[i][0] * rgb[0] + kMInv[i][1] * rgb[1] + kMInv[i][2] * rgb[2];
   const double x = xyz[0], y = xyz[1], z = xyz[2];
 
   const double yr = y / kRefY;

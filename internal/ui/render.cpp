@@ -13,11 +13,7 @@ struct ProgramStyles {
 const ProgramStyles& programStyles() {
   static const ProgramStyles styles = [] {
     ProgramStyles s;
-    s.header = NewTextStyle()
-                   .SetBackground(Blue)
-                   .SetForeground(White)
-                   .SetPadding(0, 1)
-                   .SetItalic(true);
+    s.header = NewTextStyle().SetBackground(Blue).SetForeground(White).SetPadding(0, 1).SetItalic(true);
     s.info = s.header.SetForeground(White).SetBackground(Gray);
     s.subHeader = s.header.SetBackground("");
     s.error = NewTextStyle().SetForeground(Red);

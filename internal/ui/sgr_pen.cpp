@@ -222,8 +222,7 @@ void AppendPen(std::string& out, const Pen& pen) {
 void LineStyling::Read(const text::EscapeSequence& sequence) {
   if (sequence.IsSgr()) {
     ReadSgr(sequence.parameters, pen);
-  } else if (sequence.form == text::SequenceForm::Osc && !sequence.intermediate &&
-             isHyperlinkData(sequence.data)) {
+  } else if (sequence.form == text::SequenceForm::Osc && !sequence.intermediate && isHyperlinkData(sequence.data)) {
     readLink(sequence.data, link);
   }
 }

@@ -20,7 +20,13 @@ struct PenColor {
 
 struct Pen {
   enum Attr : std::uint8_t {
-    Bold = 1, Faint = 2, Italic = 4, SlowBlink = 8, RapidBlink = 16, Reverse = 32, Conceal = 64,
+    Bold = 1,
+    Faint = 2,
+    Italic = 4,
+    SlowBlink = 8,
+    RapidBlink = 16,
+    Reverse = 32,
+    Conceal = 64,
     Strike = 128,
   };
   std::uint8_t attrs = 0;

@@ -122,20 +122,11 @@ TextStyle TextStyle::SetMaxHeight(int lines) const {
 TextStyle TextStyle::SetPaddingList(std::span<const int> v) const {
   PaddingValues p;
   switch (v.size()) {
-    case 1:
-      p = {v[0], v[0], v[0], v[0]};
-      break;
-    case 2:
-      p = {v[0], v[1], v[0], v[1]};
-      break;
-    case 3:
-      p = {v[0], v[1], v[2], v[1]};
-      break;
-    case 4:
-      p = {v[0], v[1], v[2], v[3]};
-      break;
-    default:
-      return *this;
+    case 1: p = {v[0], v[0], v[0], v[0]}; break;
+    case 2: p = {v[0], v[1], v[0], v[1]}; break;
+    case 3: p = {v[0], v[1], v[2], v[1]}; break;
+    case 4: p = {v[0], v[1], v[2], v[3]}; break;
+    default: return *this;
   }
   TextStyle s = *this;
   s.padding_ = {clampSize(p.top), clampSize(p.right), clampSize(p.bottom), clampSize(p.left)};

@@ -6,8 +6,7 @@
 
 namespace orvo::ui {
 
-StyleRenderer::StyleRenderer(TerminalOutput out, Detector detector)
-    : output(out), detect(std::move(detector)) {}
+StyleRenderer::StyleRenderer(TerminalOutput out, Detector detector) : output(out), detect(std::move(detector)) {}
 
 ColorMode StyleRenderer::CurrentMode() {
   if (const std::optional<ColorMode> forced = ColorModeOverride()) return *forced;

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "internal/ui/color_mode_override.h"
-#include "internal/ui/style_renderer.h"
 #include "internal/ui/render.h"
+#include "internal/ui/style_renderer.h"
 #include "internal/ui/terminal_size.h"
 
 namespace orvo::ui {
@@ -54,8 +54,7 @@ TextStyle TableCellStyle(int row, int /*column*/) {
   // over the default renderer's decision instead of detecting again, since
   // standard output and the environment stay as they are for the whole run
   // and a detection costs a system call per cell.
-  TextStyle style =
-      NewTextStyle(NewStyleRendererWithMode(DefaultStyleRenderer()->CurrentMode()));
+  TextStyle style = NewTextStyle(NewStyleRendererWithMode(DefaultStyleRenderer()->CurrentMode()));
   if (row == -1) {
     return style.SetBold(true).SetAlign(AlignLeft).SetPadding(0, 2, 0, 0).SetForeground(Green);
   }

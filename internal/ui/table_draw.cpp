@@ -17,8 +17,8 @@ namespace {
 // One horizontal line of the frame: an end glyph on each side whose border is
 // on, `fill` across every column, `junction` between columns when columns are
 // separated.
-void appendRule(std::string& out, const TextTable& t, std::string_view leftEnd,
-                std::string_view fill, std::string_view junction, std::string_view rightEnd) {
+void appendRule(std::string& out, const TextTable& t, std::string_view leftEnd, std::string_view fill,
+                std::string_view junction, std::string_view rightEnd) {
   if (t.leftBorder) out.append(leftEnd);
   for (size_t c = 0; c < t.columnWidths.size(); ++c) {
     if (c > 0 && t.columnSeparators) out.append(junction);
@@ -83,17 +83,16 @@ void appendDataRow(std::string& out, const TextTable& t, size_t r) {
   for (size_t c = 0; c < dataColumns; ++c) {
     if (c > 0 && t.columnSeparators) blocks.push_back(glyphColumn(t.glyphs.left, height));
     const int width = t.columnWidths[c];
-    std::string cell = renderCell(t.CellStyleOf(static_cast<int>(r), static_cast<int>(c)), width,
-                                  height, t.store.Cell(r, c));
+    std::string cell =
+        renderCell(t.CellStyleOf(static_cast<int>(r), static_cast<int>(c)), width, height, t.store.Cell(r, c));
     while (!cell.empty() && cell.back() == '\n') cell.pop_back();
     blocks.push_back(std::move(cell));
   }
   if (t.rightBorder) blocks.push_back(glyphColumn(t.glyphs.right, height));
   // Blocks of one line each join as they stand: every block is exactly as
   // wide as its only line, so joining would add nothing.
-  const bool oneLine = std::none_of(blocks.begin(), blocks.end(), [](const std::string& b) {
-    return b.find('\n') != std::string::npos;
-  });
+  const bool oneLine = std::none_of(blocks.begin(), blocks.end(),
+                                    [](const std::string& b) { return b.find('\n') != std::string::npos; });
   if (oneLine) {
     for (const std::string& block : blocks) out.append(block);
   } else {

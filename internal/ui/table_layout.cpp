@@ -19,16 +19,14 @@ using Wide = std::int64_t;
 void fill(std::vector<int>& widths, const std::vector<size_t>& candidates, Wide amount) {
   if (candidates.empty() || amount <= 0) return;
   std::vector<size_t> order = candidates;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return widths[a] < widths[b]; });
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return widths[a] < widths[b]; });
   Wide level = widths[order[0]];
   size_t count = 0;
   while (true) {
     while (count < order.size() && widths[order[count]] == level) ++count;
     Wide next = count < order.size() ? widths[order[count]] : std::numeric_limits<Wide>::max();
-    Wide cost = next == std::numeric_limits<Wide>::max()
-                    ? std::numeric_limits<Wide>::max()
-                    : static_cast<Wide>(count) * (next - level);
+    Wide cost = next == std::numeric_limits<Wide>::max() ? std::numeric_limits<Wide>::max()
+                                                         : static_cast<Wide>(count) * (next - level);
     if (amount >= cost) {
       amount -= cost;
       level = next;
@@ -48,13 +46,12 @@ void fill(std::vector<int>& widths, const std::vector<size_t>& candidates, Wide 
 // Takes up to `amount` cells, one at a time, from the candidate with the
 // greatest key (width less `offset`), the leftmost on a tie, never taking a
 // key below `floor`. Returns the cells taken.
-Wide drain(std::vector<int>& widths, const std::vector<int>& offset,
-           std::vector<size_t> candidates, Wide floor, Wide amount) {
+Wide drain(std::vector<int>& widths, const std::vector<int>& offset, std::vector<size_t> candidates, Wide floor,
+           Wide amount) {
   auto key = [&](size_t i) { return static_cast<Wide>(widths[i]) - offset[i]; };
   std::erase_if(candidates, [&](size_t i) { return key(i) <= floor; });
   if (candidates.empty() || amount <= 0) return 0;
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [&](size_t a, size_t b) { return key(a) > key(b); });
+  std::stable_sort(candidates.begin(), candidates.end(), [&](size_t a, size_t b) { return key(a) > key(b); });
   const Wide wanted = amount;
   Wide level = key(candidates[0]);
   size_t count = 0;
@@ -73,8 +70,7 @@ Wide drain(std::vector<int>& widths, const std::vector<int>& offset,
     level -= amount / static_cast<Wide>(count);
     Wide fewer = amount % static_cast<Wide>(count);
     amount = 0;
-    std::vector<size_t> group(candidates.begin(),
-                              candidates.begin() + static_cast<std::ptrdiff_t>(count));
+    std::vector<size_t> group(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count));
     std::sort(group.begin(), group.end());
     for (size_t i = 0; i < group.size(); ++i) {
       Wide k = level - (static_cast<Wide>(i) < fewer ? 1 : 0);
@@ -92,22 +88,19 @@ Wide drain(std::vector<int>& widths, const std::vector<int>& offset,
 int MedianWidth(std::vector<int> samples) {
   if (samples.empty()) return 0;
   size_t middle = samples.size() / 2;
-  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(middle),
-                   samples.end());
+  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(middle), samples.end());
   int upper = samples[middle];
   if (samples.size() % 2 == 1) return upper;
   int lower = *std::max_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(middle));
   return static_cast<int>((static_cast<Wide>(lower) + upper) / 2);
 }
 
-std::vector<int> FitColumnWidths(std::span<const ColumnMeasure> columns, int target,
-                                 int borderAllowance) {
+std::vector<int> FitColumnWidths(std::span<const ColumnMeasure> columns, int target, int borderAllowance) {
   std::vector<int> widths;
   widths.reserve(columns.size());
   Wide sum = 0;
   for (const ColumnMeasure& column : columns) {
-    Wide start = column.styleWidth > 0 ? column.styleWidth
-                                       : static_cast<Wide>(column.widest) + column.extraWidth;
+    Wide start = column.styleWidth > 0 ? column.styleWidth : static_cast<Wide>(column.widest) + column.extraWidth;
     start = std::min<Wide>(start, std::numeric_limits<int>::max());
     widths.push_back(static_cast<int>(start));
     sum += start;

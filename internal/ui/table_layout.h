@@ -22,8 +22,7 @@ int MedianWidth(std::vector<int> samples);
 // `borderAllowance` of them taken by vertical rules. Narrow columns are
 // widened one cell at a time; wide ones narrowed in three passes (very wide
 // columns, then columns far above their median, then the widest).
-std::vector<int> FitColumnWidths(std::span<const ColumnMeasure> columns, int target,
-                                 int borderAllowance);
+std::vector<int> FitColumnWidths(std::span<const ColumnMeasure> columns, int target, int borderAllowance);
 
 // Lines a data cell needs at `contentWidth` cells (its column width less the
 // padding): its line-feed-separated parts, each word-wrapped.

@@ -32,14 +32,13 @@ ColorMode terminalMode(const TerminalOutput& output, const EnvironmentReader& en
   if (colorTerm == "24bit" || colorTerm == "truecolor") {
     // A screen multiplexer passes palette colours only, unless it is tmux,
     // which forwards 24-bit colour.
-    if (term.starts_with("screen") && read(env, "TERM_PROGRAM") != "tmux")
-      return ColorMode::Palette256;
+    if (term.starts_with("screen") && read(env, "TERM_PROGRAM") != "tmux") return ColorMode::Palette256;
     return ColorMode::TrueColor;
   }
   if (colorTerm == "yes" || colorTerm == "true") return ColorMode::Palette256;
 
-  if (term == "alacritty" || term == "contour" || term == "rio" || term == "wezterm" ||
-      term == "xterm-ghostty" || term == "xterm-kitty")
+  if (term == "alacritty" || term == "contour" || term == "rio" || term == "wezterm" || term == "xterm-ghostty" ||
+      term == "xterm-kitty")
     return ColorMode::TrueColor;
   if (term == "linux" || term == "xterm") return ColorMode::Basic16;
   if (term.find("256color") != std::string_view::npos) return ColorMode::Palette256;
@@ -51,9 +50,7 @@ ColorMode terminalMode(const TerminalOutput& output, const EnvironmentReader& en
 }  // namespace
 
 const EnvironmentReader& ProcessEnvironment() {
-  static const EnvironmentReader reader = [](const char* name) -> const char* {
-    return std::getenv(name);
-  };
+  static const EnvironmentReader reader = [](const char* name) -> const char* { return std::getenv(name); };
   return reader;
 }
 

@@ -1,7 +1,7 @@
 #include "internal/ui/terminal_size.h"
 
-#include <cerrno>
 #include <sys/ioctl.h>
+#include <cerrno>
 
 namespace orvo::ui {
 

@@ -38,8 +38,7 @@ std::string_view RowStore::Cell(size_t row, size_t column) const {
   return rows[row][column];
 }
 
-TextTable::TextTable()
-    : cellStyle([](int, int) { return NewTextStyle(); }), glyphs(RoundedBorder()) {}
+TextTable::TextTable() : cellStyle([](int, int) { return NewTextStyle(); }), glyphs(RoundedBorder()) {}
 
 void TextTable::SetHeaders(std::vector<std::string> texts) { headers = std::move(texts); }
 void TextTable::AppendRow(TableRow row) { store.Append(std::move(row)); }

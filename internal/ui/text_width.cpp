@@ -13,8 +13,8 @@ namespace orvo::ui {
 using text::ByteClass;
 using text::EscState;
 using text::EscStep;
-using text::StepEscape;
 using text::ForEachLine;
+using text::StepEscape;
 
 namespace {
 // Widths are summed wider than int so that no text, however long, overflows.

@@ -120,7 +120,8 @@ struct WrapLine {
   // dropped otherwise, and the line ends.
   void LineFeed() {
     if (wordWidth == 0) {
-      if (lineWidth + PendingSpaces() > limit) lineWidth = 0; else spaces.AppendTo(out);
+      if (lineWidth + PendingSpaces() > limit) lineWidth = 0;
+      else spaces.AppendTo(out);
       spaces.Clear();
     }
     FlushWord();

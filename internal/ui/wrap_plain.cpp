@@ -39,7 +39,8 @@ std::string WrapPlain(std::string_view text, int limit) {
       // lines, or too few lines to show the text.
       Cluster c = NextCluster(text, i);
       auto add = [&] { word.append(text.substr(i, c.end - i)); };
-      if (c.width > 0) line.AddCells(c.width, add); else add();
+      if (c.width > 0) line.AddCells(c.width, add);
+      else add();
       i = c.end;
       state = EscState::Ground;
       continue;
@@ -66,8 +67,7 @@ std::string WrapPlain(std::string_view text, int limit) {
       ++line.wordWidth;
       // A full word is closed at once, unless spaces before it would make
       // it overhang: then the break below comes first.
-      if (line.wordWidth == limit && line.lineWidth + line.PendingSpaces() + line.wordWidth <= limit)
-        line.FlushWord();
+      if (line.wordWidth == limit && line.lineWidth + line.PendingSpaces() + line.wordWidth <= limit) line.FlushWord();
       if (line.Overflows()) line.Break();
     }
   }

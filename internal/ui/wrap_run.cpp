@@ -2,8 +2,7 @@
 
 namespace orvo::ui {
 
-void AppendRun(std::string& out, ColorMode mode, std::span<const std::string> parameters,
-               std::string_view text) {
+void AppendRun(std::string& out, ColorMode mode, std::span<const std::string> parameters, std::string_view text) {
   if (mode == ColorMode::Plain || parameters.empty()) {
     out.append(text);
     return;

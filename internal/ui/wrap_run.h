@@ -14,7 +14,6 @@ namespace orvo::ui {
 std::string WrapRun(ColorMode mode, std::span<const std::string> parameters, std::string_view text);
 
 // WrapRun appended to `out`, for callers that build a block run by run.
-void AppendRun(std::string& out, ColorMode mode, std::span<const std::string> parameters,
-               std::string_view text);
+void AppendRun(std::string& out, ColorMode mode, std::span<const std::string> parameters, std::string_view text);
 
 }  // namespace orvo::ui

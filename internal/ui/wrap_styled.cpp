@@ -38,7 +38,8 @@ std::string WrapStyled(std::string_view text, int limit) {
       // cell wide. None of them introduces a sequence.
       const Cluster c = NextCluster(text, at);
       pos = c.end;
-      if (c.width > 0) line.AddCells(c.width, addToWord); else addToWord();
+      if (c.width > 0) line.AddCells(c.width, addToWord);
+      else addToWord();
     } else if (StartsSequence(b)) {
       const EscapeSequence sequence = ReadSequence(text, at);
       pos = sequence.end;

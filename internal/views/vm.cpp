@@ -4,10 +4,10 @@
 
 #include "internal/output/sink.h"
 #include "internal/text/decimal.h"
-#include "internal/views/display_text.h"
 #include "internal/ui/render.h"
 #include "internal/ui/table_builder.h"
 #include "internal/ui/text_width.h"
+#include "internal/views/display_text.h"
 
 namespace orvo::views {
 namespace {
@@ -29,8 +29,8 @@ std::string dataCell(std::string_view data) {
 
 // `hostOf` empty: the five columns; otherwise the host of each machine, an
 // index into `hosts`.
-void screen(const std::vector<entity::VirtualMachineOutput>& vms,
-            const std::vector<std::string>& hosts, const std::vector<std::size_t>& hostOf) {
+void screen(const std::vector<entity::VirtualMachineOutput>& vms, const std::vector<std::string>& hosts,
+            const std::vector<std::size_t>& hostOf) {
   const bool withHosts = !hosts.empty();
   std::vector<std::string> hostCells;
   // Each host is defused once, not once for each of its machines.
@@ -49,20 +49,18 @@ void screen(const std::vector<entity::VirtualMachineOutput>& vms,
     // names are data and are shown defused.
     if (withHosts) {
       const std::size_t host = i < hostOf.size() ? hostOf[i] : hostCells.size();
-      builder.AddRow({entity::String(vm.Status), dataCell(vm.Name), text::Decimal(vm.CPU),
-                      text::Decimal(vm.Memory), dataCell(vm.DatastoreName),
-                      host < hostCells.size() ? hostCells[host] : std::string()});
+      builder.AddRow({entity::String(vm.Status), dataCell(vm.Name), text::Decimal(vm.CPU), text::Decimal(vm.Memory),
+                      dataCell(vm.DatastoreName), host < hostCells.size() ? hostCells[host] : std::string()});
     } else {
-      builder.AddRow({entity::String(vm.Status), dataCell(vm.Name), text::Decimal(vm.CPU),
-                      text::Decimal(vm.Memory), dataCell(vm.DatastoreName)});
+      builder.AddRow({entity::String(vm.Status), dataCell(vm.Name), text::Decimal(vm.CPU), text::Decimal(vm.Memory),
+                      dataCell(vm.DatastoreName)});
     }
     if (vm.Status == entity::VMStatus::Running) ++runCount;
   }
 
-  const std::string bar =
-      ui::StringBar(ui::Header("Virtual machines"),
-                    ui::Info("Total: " + text::Decimal(static_cast<std::int64_t>(vms.size()))),
-                    ui::Info("Run: " + text::Decimal(runCount)));
+  const std::string bar = ui::StringBar(ui::Header("Virtual machines"),
+                                        ui::Info("Total: " + text::Decimal(static_cast<std::int64_t>(vms.size()))),
+                                        ui::Info("Run: " + text::Decimal(runCount)));
   const std::string table = builder.CreateTable().Text();
 
   // The screen goes out in one write: one system call instead of three.

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
+#include <chrono>
 
 #include "internal/output/exit.h"
 #include "internal/output/sink.h"
@@ -82,12 +82,12 @@ TEST_F(CliTest, BadArgumentsGetADefinedAnswer) {
     std::string errStart;  // standard error begins with this
   };
   const std::vector<Case> cases = {
-      {{"\xff"}, 2, "Error: unknown command \"\\xff\" for \"orvo\"\n" + kRun},  // invalid UTF-8
+      {{"\xff"}, 2, "Error: unknown command \"\\xff\" for \"orvo\"\n" + kRun},                // invalid UTF-8
       {{"\x1b[31mred"}, 2, "Error: unknown command \"\\x1b[31mred\" for \"orvo\"\n" + kRun},  // ESC
       {{"a\r\nb\t"}, 2, "Error: unknown command \"a\\r\\nb\\t\" for \"orvo\"\n" + kRun},
       {{"список"}, 2, "Error: unknown command \"список\" for \"orvo\"\n" + kRun},
       {{"-\xff"}, 2, "Error: unknown shorthand flag: '\\xff' in -\\xff\nUsage:"},
-      {{"--\x01=1"}, 2, "Error: unknown flag: --\\x01\nUsage:"},        // control byte in a name
+      {{"--\x01=1"}, 2, "Error: unknown flag: --\\x01\nUsage:"},          // control byte in a name
       {{"--\xe2\x80\xae"}, 2, "Error: unknown flag: --\\u202e\nUsage:"},  // right-to-left override
       {{"---\x1b]0;x\a"}, 2, "Error: bad flag syntax: ---\\x1b]0;x\\a\nUsage:"},
       {{"help", "\xff", "\x7f"}, 0, "Unknown help topic [\"\\xff\" \"\\x7f\"]\nUsage:"},
@@ -119,12 +119,35 @@ TEST_F(CliTest, HugeArgumentsStayLinear) {
       {"1 MB flag name", {"--" + mb}, 2, 2 * mb.size()},
       {"1 MB help topic", {"help", mb}, 0, mb.size()},
       {"100,000 words", Args(100000, "x"), 2, 0},
-      {"100,000 after list", [] { Args a(100000, "list"); return a; }(), 0, 0},
+      {"100,000 after list",
+       [] {
+         Args a(100000, "list");
+         return a;
+       }(),
+       0, 0},
       {"100,000 help flags", Args(100000, "-h"), 0, 0},
       {"100,000 unknown flags", Args(100000, "--foo"), 2, 0},
-      {"100,000 help topics", [] { Args a(100001, "x"); a[0] = "help"; return a; }(), 0, 400000},
-      {"100,000 after --", [] { Args a(100000, "-x"); a[0] = "--"; return a; }(), 0, 0},
-      {"100,000 to complete", [] { Args a(100000, "l"); a[0] = "__complete"; return a; }(), 0, 0},
+      {"100,000 help topics",
+       [] {
+         Args a(100001, "x");
+         a[0] = "help";
+         return a;
+       }(),
+       0, 400000},
+      {"100,000 after --",
+       [] {
+         Args a(100000, "-x");
+         a[0] = "--";
+         return a;
+       }(),
+       0, 0},
+      {"100,000 to complete",
+       [] {
+         Args a(100000, "l");
+         a[0] = "__complete";
+         return a;
+       }(),
+       0, 0},
   };
   for (const Case& c : cases) {
     const auto start = Clock::now();

@@ -32,17 +32,16 @@ TEST(DirectiveNames, NamesTheSetBitsInOrder) {
 }
 
 TEST(AnswerText, WritesOneCandidateALineAndTheDirective) {
-  const CompletionResult result{
-      {"plain", "with\tdescription", "two\ttabs\tkept", "  padded \t desc  ", "line\nbreak\tdesc",
-       "desc\twith\nbreak", "_activeHelp_ a message", ""},
-      4};
+  const CompletionResult result{{"plain", "with\tdescription", "two\ttabs\tkept", "  padded \t desc  ",
+                                 "line\nbreak\tdesc", "desc\twith\nbreak", "_activeHelp_ a message", ""},
+                                4};
   const AnswerSettings all{true, true};
   EXPECT_EQ(AnswerText(result, all),
             "plain\n"
             "with\tdescription\n"
             "two\ttabs\tkept\n"
-            "padded \t desc\n"   // trimmed at both ends only
-            "line\n"             // nothing after a line break
+            "padded \t desc\n"  // trimmed at both ends only
+            "line\n"            // nothing after a line break
             "desc\twith\n"
             "_activeHelp_ a message\n"
             "\n"
@@ -66,8 +65,8 @@ TEST(CompletionVariable, IsNamedAfterTheProgram) {
       {"orvo", "ACTIVE_HELP", "ORVO_ACTIVE_HELP"},
       {"my-tool", "ACTIVE_HELP", "MY_TOOL_ACTIVE_HELP"},
       {"Tool.v2", "ACTIVE_HELP", "TOOL_V2_ACTIVE_HELP"},
-      {"вм", "ACTIVE_HELP", "___ACTIVE_HELP"},      // two Cyrillic letters: one "_" each
-      {"a\xff", "ACTIVE_HELP", "A__ACTIVE_HELP"},   // \xff: a stray byte
+      {"вм", "ACTIVE_HELP", "___ACTIVE_HELP"},     // two Cyrillic letters: one "_" each
+      {"a\xff", "ACTIVE_HELP", "A__ACTIVE_HELP"},  // \xff: a stray byte
       {"", "ACTIVE_HELP", "_ACTIVE_HELP"},
   };
   for (const auto& [program, suffix, name] : cases) {

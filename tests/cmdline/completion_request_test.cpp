@@ -111,7 +111,7 @@ TEST(RequestCompletion, OffersAvailableChildrenByName) {
       {{"fetch", ""}, {"items\tThe items"}, 4, ""},  // an alias resolves
       {{"g", "i"}, {"items\tThe items"}, 4, ""},
       {{"get", "items", ""}, {}, 0, ""},
-      {{"secret", ""}, {}, 0, ""},  // a hidden command still resolves
+      {{"secret", ""}, {}, 0, ""},    // a hidden command still resolves
       {{"get", "x", ""}, {}, 0, ""},  // a positional argument: no children
   });
 }
@@ -119,11 +119,11 @@ TEST(RequestCompletion, OffersAvailableChildrenByName) {
 TEST(RequestCompletion, OffersFlagNamesForADash) {
   expectAnswers({
       {{"get", "-"},
-       {"--all\tevery thing", "-a\tevery thing", "--help\thelp for get", "-h\thelp for get",
-        "--name\tby name", "--quiet\tsay less"},
-       4, ""},
-      {{"get", "--"},
-       {"--all\tevery thing", "--help\thelp for get", "--name\tby name", "--quiet\tsay less"}, 4, ""},
+       {"--all\tevery thing", "-a\tevery thing", "--help\thelp for get", "-h\thelp for get", "--name\tby name",
+        "--quiet\tsay less"},
+       4,
+       ""},
+      {{"get", "--"}, {"--all\tevery thing", "--help\thelp for get", "--name\tby name", "--quiet\tsay less"}, 4, ""},
       {{"get", "--q"}, {"--quiet\tsay less"}, 4, ""},
       {{"get", "-a"}, {"-a\tevery thing"}, 4, ""},
       {{"get", "--s"}, {}, 4, ""},  // hidden
@@ -162,9 +162,10 @@ TEST(RequestCompletion, ReportsWordsItCannotUse) {
       {{"nope", ""}, {}, 0, "unable to find a command for arguments: [nope]"},
       {{"nope", "x", "y"}, {}, 0, "unable to find a command for arguments: [nope x]"},
       {{"a\nb", ""}, {}, 0, "unable to find a command for arguments: [a\\nb]"},  // \n escaped
-      {{"get", "--bogus", ""}, {}, 0,
-       "Error while parsing flags from args [--bogus]: unknown flag: --bogus"},
-      {{"get", "--all=maybe", ""}, {}, 0,
+      {{"get", "--bogus", ""}, {}, 0, "Error while parsing flags from args [--bogus]: unknown flag: --bogus"},
+      {{"get", "--all=maybe", ""},
+       {},
+       0,
        "Error while parsing flags from args [--all=maybe]: invalid argument \"maybe\" for \"-a, "
        "--all\" flag: ParseBool: parsing \"maybe\": invalid syntax"},
   });

@@ -12,9 +12,7 @@
 namespace orvo::cmdline {
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 const char* const kShells[] = {"bash", "zsh", "fish", "powershell"};
 
@@ -111,8 +109,8 @@ TEST(CompletionScript, QuotesTheNameForEachShell) {
 // macOS ships bash 3.2: the bash script keeps to what it parses.
 TEST(CompletionScript, BashScriptKeepsToBash32) {
   std::string script = CompletionScript("bash", "orvo", true);
-  for (const char* construct : {",,}", "^^}", "mapfile", "readarray", "declare -A", "local -A", "&>>",
-                                ";;&", ";&", "[@]: -", "[-1]", "|&", "${!"}) {
+  for (const char* construct : {",,}", "^^}", "mapfile", "readarray", "declare -A", "local -A", "&>>", ";;&", ";&",
+                                "[@]: -", "[-1]", "|&", "${!"}) {
     EXPECT_FALSE(contains(script, construct)) << construct;
   }
   // compopt is a bash 4 builtin: only the guarded helper calls it.

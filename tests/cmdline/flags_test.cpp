@@ -39,14 +39,14 @@ TEST(ParseFlags, ReportsEachKindOfFault) {
       {{"--quiet=no"}, "invalid argument \"no\" for \"--quiet\" flag: ParseBool: parsing \"no\": invalid syntax"},
       {{"--help=\x1b[2J"},  // an escape sequence in the value is quoted
        "invalid argument \"\\x1b[2J\" for \"-h, --help\" flag: ParseBool: parsing \"\\x1b[2J\": invalid syntax"},
-      {{"-\xd0\xb0"}, "unknown shorthand flag: '\xd0\xb0' in -\xd0\xb0"},  // Cyrillic a: the whole letter
+      {{"-\xd0\xb0"}, "unknown shorthand flag: '\xd0\xb0' in -\xd0\xb0"},   // Cyrillic a: the whole letter
       {{"-h\xd0\xb6"}, "unknown shorthand flag: '\xd0\xb6' in -\xd0\xb6"},  // Cyrillic zhe after a known one
-      {{"-\xd0"}, "unknown shorthand flag: '\\xd0' in -\\xd0"},           // half a letter: the byte, escaped
-      {{"-\xd0h"}, "unknown shorthand flag: '\\xd0' in -\\xd0h"},         // lead byte, then no continuation
-      {{"-\xc2\x85"}, "unknown shorthand flag: '\\u0085' in -\\u0085"},   // C1 next line does not print
+      {{"-\xd0"}, "unknown shorthand flag: '\\xd0' in -\\xd0"},             // half a letter: the byte, escaped
+      {{"-\xd0h"}, "unknown shorthand flag: '\\xd0' in -\\xd0h"},           // lead byte, then no continuation
+      {{"-\xc2\x85"}, "unknown shorthand flag: '\\u0085' in -\\u0085"},     // C1 next line does not print
       {{"-\xf0\x9f\x98\x80"}, "unknown shorthand flag: '\xf0\x9f\x98\x80' in -\xf0\x9f\x98\x80"},  // emoji
-      {{"-\x1b"}, "unknown shorthand flag: '\\x1b' in -\\x1b"},        // ESC escaped in both places
-      {{"--a\x1b]0;t\a"}, "unknown flag: --a\\x1b]0;t\\a"},            // no raw control reaches stderr
+      {{"-\x1b"}, "unknown shorthand flag: '\\x1b' in -\\x1b"},  // ESC escaped in both places
+      {{"--a\x1b]0;t\a"}, "unknown flag: --a\\x1b]0;t\\a"},      // no raw control reaches stderr
       {{"---\x01"}, "bad flag syntax: ---\\x01"},
       {{"ok", "--nope", "--help"}, "unknown flag: --nope"},
   };
@@ -79,12 +79,12 @@ TEST(ParseFlags, SetsValuesAndKeepsPositionalArguments) {
       {{"--help=false"}, false, false, false, {}},
       {{"-ah"}, true, true, false, {}},
       {{"-a=T", "--quiet"}, true, false, true, {}},
-      {{"--all", "--all=False"}, false, false, false, {}},   // the last setting wins
-      {{"a", "-a", "b"}, true, false, false, {"a", "b"}},    // mixed freely
+      {{"--all", "--all=False"}, false, false, false, {}},  // the last setting wins
+      {{"a", "-a", "b"}, true, false, false, {"a", "b"}},   // mixed freely
       {{"-", "", "x"}, false, false, false, {"-", "", "x"}},
       {{"p", "--", "-h", "--nope"}, false, false, false, {"p", "-h", "--nope"}},
       {{"-test.v", "-test.run=X"}, false, false, false, {}},  // a test harness's own
-      {{"-htest.v"}, false, true, false, {}},                   // shorthands up to "test."
+      {{"-htest.v"}, false, true, false, {}},                 // shorthands up to "test."
   };
   for (const Case& c : cases) {
     FlagTable table = getFlags();

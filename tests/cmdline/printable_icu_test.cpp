@@ -1,6 +1,6 @@
-// The printable-rune table against ICU's general categories, over every
-// code point: letters, marks, numbers, punctuation and symbols print, and of
-// the separators only the ASCII space.
+// The table of printable code points against ICU's general categories, over
+// every code point: letters, marks, numbers, punctuation and symbols print,
+// and of the separators only the ASCII space.
 #include "cmdline/quote.h"
 
 #include <gtest/gtest.h>

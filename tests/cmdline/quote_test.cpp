@@ -25,7 +25,7 @@ TEST(Quote, EscapesWhatDoesNotPrintAndKeepsTheRest) {
       {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},      // the short escapes
       {std::string("\x00", 1), R"("\x00")"},          // NUL
       {"\x01\x1b[31m\x7f", R"("\x01\x1b[31m\x7f")"},  // C0, ESC, DEL
-      {"\xc2\x85", R"("\u0085")"},                    // C1 next line, as a rune
+      {"\xc2\x85", R"("\u0085")"},                    // C1 next line, as a code point
       {"\xc2\xa0", R"("\u00a0")"},                    // no-break space is no ASCII space
       {"\xe2\x80\x8b", R"("\u200b")"},                // zero-width space (format)
       {"\xef\xbb\xbf", R"("\ufeff")"},                // byte-order mark
@@ -48,17 +48,25 @@ TEST(Quote, EscapesWhatDoesNotPrintAndKeepsTheRest) {
 
 TEST(QuoteCharacter, ShowsTheFirstCharacterAsALiteral) {
   const std::vector<Case> cases = {
-      {"x", "'x'"},      {"=", "'='"},       {"\"", "'\"'"},    {"'", R"('\'')"},
-      {"\\", R"('\\')"}, {"\n", R"('\n')"},   {"\x01", R"('\x01')"}, {"\x1b", R"('\x1b')"},
-      {"\x7f", R"('\x7f')"}, {" ", "' '"},     {"xyz", "'x'"},
-      {"ж", "'ж'"},                               // Cyrillic zhe: the whole letter
-      {"жh", "'ж'"},                              // and only the first one
-      {"\xd0", R"('\xd0')"},                      // a lead byte alone is no character
-      {"\xd0h", R"('\xd0')"},                     // nor one followed by ASCII
-      {"\xff", R"('\xff')"},                      // never valid in UTF-8
-      {"\xc2\x85", R"('\u0085')"},                // C1 next line does not print
-      {"\xf3\xa0\x80\x81", R"('\U000e0001')"},   // language tag, beyond the BMP
-      {"\xf0\x9f\x98\x80", "'\xf0\x9f\x98\x80'"},   // emoji prints
+      {"x", "'x'"},
+      {"=", "'='"},
+      {"\"", "'\"'"},
+      {"'", R"('\'')"},
+      {"\\", R"('\\')"},
+      {"\n", R"('\n')"},
+      {"\x01", R"('\x01')"},
+      {"\x1b", R"('\x1b')"},
+      {"\x7f", R"('\x7f')"},
+      {" ", "' '"},
+      {"xyz", "'x'"},
+      {"ж", "'ж'"},                                // Cyrillic zhe: the whole letter
+      {"жh", "'ж'"},                               // and only the first one
+      {"\xd0", R"('\xd0')"},                       // a lead byte alone is no character
+      {"\xd0h", R"('\xd0')"},                      // nor one followed by ASCII
+      {"\xff", R"('\xff')"},                       // never valid in UTF-8
+      {"\xc2\x85", R"('\u0085')"},                 // C1 next line does not print
+      {"\xf3\xa0\x80\x81", R"('\U000e0001')"},     // language tag, beyond the BMP
+      {"\xf0\x9f\x98\x80", "'\xf0\x9f\x98\x80'"},  // emoji prints
       {"", "''"},
   };
   for (const Case& c : cases) EXPECT_EQ(QuoteCharacter(c.input), c.expected) << c.expected;
@@ -66,7 +74,7 @@ TEST(QuoteCharacter, ShowsTheFirstCharacterAsALiteral) {
 
 TEST(CharacterLength, CountsOneSequenceOrOneBadByte) {
   const std::vector<std::pair<std::string, std::size_t>> cases = {
-      {"", 0}, {"x", 1}, {"жx", 2}, {"\xe2\x82\xac", 3}, {"\xf0\x9f\x98\x80", 4},
+      {"", 0},     {"x", 1},        {"жx", 2},       {"\xe2\x82\xac", 3}, {"\xf0\x9f\x98\x80", 4},
       {"\xd0", 1}, {"\xe2\x82", 1}, {"\xc0\x80", 1}, {"\xb6", 1},
   };
   for (const auto& [text, length] : cases) EXPECT_EQ(CharacterLength(text), length) << text;
@@ -76,14 +84,14 @@ TEST(QuoteBackquoted, UsesBackquotesUnlessTheTextCannotStandThere) {
   const std::vector<Case> cases = {
       {"foo", "`foo`"},
       {"", "``"},
-      {"a\tb", "`a\tb`"},              // a tab may stand between backquotes
+      {"a\tb", "`a\tb`"},  // a tab may stand between backquotes
       {"список", "`список`"},
-      {"\xc2\xa0", "`\xc2\xa0`"},      // other multibyte runes are taken as printable
-      {"a`b", "\"a`b\""},              // backquote
-      {"a\nb", R"("a\nb")"},           // line feed
-      {"\x7f", R"("\x7f")"},           // DEL
-      {"\xef\xbb\xbf", R"("\ufeff")"}, // byte-order mark
-      {"\xff", R"("\xff")"},           // invalid UTF-8
+      {"\xc2\xa0", "`\xc2\xa0`"},       // other multibyte code points are taken as printable
+      {"a`b", "\"a`b\""},               // backquote
+      {"a\nb", R"("a\nb")"},            // line feed
+      {"\x7f", R"("\x7f")"},            // DEL
+      {"\xef\xbb\xbf", R"("\ufeff")"},  // byte-order mark
+      {"\xff", R"("\xff")"},            // invalid UTF-8
   };
   for (const Case& c : cases) EXPECT_EQ(QuoteBackquoted(c.input), c.expected) << c.expected;
 }

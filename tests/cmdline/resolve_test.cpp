@@ -19,28 +19,28 @@ struct ResolveCase {
   Args args;
   std::string command;  // command path where resolution ends
   Args remaining;
-  std::string error;    // "" for success
+  std::string error;  // "" for success
 };
 
 TEST(Resolve, SelectsByExactNameOrAliasAndKeepsTheRest) {
   const std::vector<ResolveCase> cases = {
       {{}, "app", {}, ""},
       {{"get"}, "app get", {}, ""},
-      {{"g", "x"}, "app get", {"x"}, ""},                       // alias; get has no rule, takes x
+      {{"g", "x"}, "app get", {"x"}, ""},  // alias; get has no rule, takes x
       {{"fetch", "item"}, "app get item", {}, ""},
       {{"get", "--all", "item"}, "app get item", {"--all"}, ""},  // known flag takes no value
       {{"get", "-a", "item"}, "app get item", {"-a"}, ""},
       {{"get", "--quiet", "item"}, "app get item", {"--quiet"}, ""},
-      {{"get", "-x", "item"}, "app get", {"-x", "item"}, ""},   // unknown flag may take "item"
+      {{"get", "-x", "item"}, "app get", {"-x", "item"}, ""},  // unknown flag may take "item"
       {{"get", "-x", "v", "item"}, "app get item", {"-x", "v"}, ""},
-      {{"--all", "get"}, "app", {"--all", "get"}, ""},          // at most one after: scan ends
+      {{"--all", "get"}, "app", {"--all", "get"}, ""},  // at most one after: scan ends
       {{"--all", "v", "get"}, "app get", {"--all", "v"}, ""},
-      {{"-h", "get"}, "app", {"-h", "get"}, ""},                // help flag unknown while resolving
-      {{"--all=1", "get"}, "app get", {"--all=1"}, ""},         // "=" takes no value from the next
-      {{"-ab", "get"}, "app get", {"-ab"}, ""},                 // group of shorthands
+      {{"-h", "get"}, "app", {"-h", "get"}, ""},         // help flag unknown while resolving
+      {{"--all=1", "get"}, "app get", {"--all=1"}, ""},  // "=" takes no value from the next
+      {{"-ab", "get"}, "app get", {"-ab"}, ""},          // group of shorthands
       {{"", "-", "get"}, "app get", {"", "-"}, ""},
       {{"--", "get"}, "app", {"--", "get"}, ""},
-      {{"secret"}, "app secret", {}, ""},                       // hidden, still selected by name
+      {{"secret"}, "app secret", {}, ""},  // hidden, still selected by name
       {{"topic"}, "app topic", {}, ""},
       {{"GET"}, "app", {"GET"}, "unknown command \"GET\" for \"app\"\n\nDid you mean this?\n\tget\n"},
       {{"ge"}, "app", {"ge"}, "unknown command \"ge\" for \"app\"\n\nDid you mean this?\n\tget\n"},
@@ -123,13 +123,13 @@ TEST(RemoveWord, TakesTheFirstOccurrenceThatIsNoFlagValue) {
 
 TEST(Suggestions, CloseOrPrefixAvailableChildrenInTheirOrder) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"gt", "\tget\n"},          // one deletion
-      {"gte", "\tget\n"},         // two edits
-      {"G", "\tget\n"},           // prefix, without case
-      {"ned", "\tget\n\tneed\n"}, // both within two edits, in child order
-      {"nee", "\tget\n\tneed\n"}, // two edits from get, a prefix of need
-      {"secre", ""},              // hidden
-      {"topi", ""},               // not available
+      {"gt", "\tget\n"},           // one deletion
+      {"gte", "\tget\n"},          // two edits
+      {"G", "\tget\n"},            // prefix, without case
+      {"ned", "\tget\n\tneed\n"},  // both within two edits, in child order
+      {"nee", "\tget\n\tneed\n"},  // two edits from get, a prefix of need
+      {"secre", ""},               // hidden
+      {"topi", ""},                // not available
       {"xyzzy", ""},
   };
   for (const auto& [typed, names] : cases) {
@@ -164,8 +164,8 @@ TEST(EditDistance, CountsBytes) {
   EXPECT_EQ(EditDistance("lst", "list"), 1u);
   EXPECT_EQ(EditDistance("kitten", "sitting"), 3u);
   EXPECT_EQ(EditDistance("abc", "cba"), 2u);
-  EXPECT_EQ(EditDistance("LIST", "list"), 4u);            // case counts here
-  EXPECT_EQ(EditDistance("\xd1\x91", "\xd0\xb5"), 2u);    // Cyrillic yo and ye: two bytes differ
+  EXPECT_EQ(EditDistance("LIST", "list"), 4u);          // case counts here
+  EXPECT_EQ(EditDistance("\xd1\x91", "\xd0\xb5"), 2u);  // Cyrillic yo and ye: two bytes differ
 }
 
 }  // namespace

@@ -163,8 +163,7 @@ TEST(RunLoneRoot, NoBuiltInCommandUnlessCompletionIsAskedFor) {
   EXPECT_TRUE(root.children.empty());
 
   EXPECT_FALSE(RunCommandLine(root, {"completion"}).error);
-  EXPECT_EQ(out.substr(0, out.find('\n')),
-            "Generate the autocompletion script for lone for the specified shell.");
+  EXPECT_EQ(out.substr(0, out.find('\n')), "Generate the autocompletion script for lone for the specified shell.");
   output::Stdout().capture = nullptr;
   output::Stderr().capture = nullptr;
 }

@@ -18,6 +18,7 @@ TEST(CliBadInput, QuotedInEveryMessage) {
     std::string err;
     int status;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {{"\xd0"}, ResolutionFailure("unknown command \"\\xd0\" for \"orvo\""), 2},  // half a letter
       {{"\x1b[2J"}, ResolutionFailure("unknown command \"\\x1b[2J\" for \"orvo\""), 2},  // ESC
@@ -38,6 +39,7 @@ TEST(CliBadInput, QuotedInEveryMessage) {
       {{"help", "\x1b", "\xff", "\t"}, "Unknown help topic [\"\\x1b\" \"\\xff\" `\t`]\n" + kRootUsageUnrun, 0},
       {{"--", "\x1b\xff"}, "", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     RunResult r = RunOrvo(c.args);
     const std::string label = ::testing::PrintToString(c.args);

@@ -2,9 +2,9 @@
 // text: a full device, a closed descriptor, a reader that went away.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "tests/e2e/cli_screens.h"
 #include "tests/support/files.h"
@@ -40,11 +40,11 @@ TEST(CliOutput, FullDeviceIsReportedAndFailsTheRun) {
       {{"--help"}, kNoSpace, 1},
       {{}, kNoSpace, 1},  // the root help screen, then the early exit
       {{"help", "list"}, kNoSpace, 1},
-      {{"__complete", ""},
-       "Completion ended with directive: ShellCompDirectiveNoFileComp\n" + kNoSpace, 1},
+      {{"__complete", ""}, "Completion ended with directive: ShellCompDirectiveNoFileComp\n" + kNoSpace, 1},
       // The script command reports its own failure; it is not repeated.
       {{"completion", "bash"},
-       ExecutionFailure("writing standard output: No space left on device", ScriptUsage("bash")), 2},
+       ExecutionFailure("writing standard output: No space left on device", ScriptUsage("bash")),
+       2},
       // A run that failed anyway keeps its status; nothing was written to fail.
       {{"lst"}, ResolutionFailure("unknown command \"lst\" for \"orvo\"\n\nDid you mean this?\n\tlist\n"), 2},
       {{"help", "foo"}, "Unknown help topic [`foo`]\n" + kRootUsageUnrun, 0},

@@ -6,6 +6,8 @@
 #include <string>
 
 namespace orvo::e2e::screens {
+// The screens are laid out as they print, a line of text a line of code.
+// clang-format off
 
 inline const std::string kRootUsage =
     "Usage:\n"
@@ -178,4 +180,5 @@ inline std::string ResolutionFailure(const std::string& error) {
   return "Error: " + error + "\nRun 'orvo --help' for usage.\n" + error + "\n";
 }
 
+// clang-format on
 }  // namespace orvo::e2e::screens

@@ -41,9 +41,9 @@ TEST(CliScreens, RootHelp) {
       {{"--help=true"}, kRootHelp, "", 0},
       {{"--help=false"}, kRootHelp, "", 0},  // reaches the root action, which shows help
       {{"-h=false"}, kRootHelp, "", 0},
-      {{"-h", "list"}, kRootHelp, "", 0},     // "list" may be the value of -h
+      {{"-h", "list"}, kRootHelp, "", 0},  // "list" may be the value of -h
       {{"--help", "list"}, kRootHelp, "", 0},
-      {{"-test.v"}, kRootHelp, "", 0},         // a test harness's flag is ignored
+      {{"-test.v"}, kRootHelp, "", 0},  // a test harness's flag is ignored
   });
 }
 
@@ -95,12 +95,14 @@ TEST(CliScreens, FlagErrors) {
       {{"-x"}, "", ExecutionFailure("unknown shorthand flag: 'x' in -x", kRootUsage), 2},
       {{"-help"}, "", ExecutionFailure("unknown shorthand flag: 'e' in -elp", kRootUsage), 2},
       {{"-h="}, "", ExecutionFailure("unknown shorthand flag: '=' in -=", kRootUsage), 2},
-      {{"--help=maybe"}, "",
+      {{"--help=maybe"},
+       "",
        ExecutionFailure("invalid argument \"maybe\" for \"-h, --help\" flag: "
                         "ParseBool: parsing \"maybe\": invalid syntax",
                         kRootUsage),
        2},
-      {{"--help="}, "",
+      {{"--help="},
+       "",
        ExecutionFailure("invalid argument \"\" for \"-h, --help\" flag: ParseBool: parsing \"\": invalid syntax",
                         kRootUsage),
        2},
@@ -110,7 +112,8 @@ TEST(CliScreens, FlagErrors) {
       {{"-v"}, "", ExecutionFailure("unknown shorthand flag: 'v' in -v", kRootUsage), 2},
       {{"list", "--foo"}, "", ExecutionFailure("unknown flag: --foo", kListUsage), 2},
       {{"list", "--no-descriptions"}, "", ExecutionFailure("unknown flag: --no-descriptions", kListUsage), 2},
-      {{"completion", "bash", "--no-descriptions=maybe"}, "",
+      {{"completion", "bash", "--no-descriptions=maybe"},
+       "",
        ExecutionFailure("invalid argument \"maybe\" for \"--no-descriptions\" flag: "
                         "ParseBool: parsing \"maybe\": invalid syntax",
                         ScriptUsage("bash")),
@@ -120,13 +123,16 @@ TEST(CliScreens, FlagErrors) {
 
 TEST(CliScreens, ArgumentRuleErrors) {
   ExpectRuns({
-      {{"completion", "bash", "extra"}, "",
-       ExecutionFailure("unknown command \"extra\" for \"orvo completion bash\"", ScriptUsage("bash")), 2},
-      {{"completion", "zsh", "a", "b"}, "",
-       ExecutionFailure("unknown command \"a\" for \"orvo completion zsh\"", ScriptUsage("zsh")), 2},
+      {{"completion", "bash", "extra"},
+       "",
+       ExecutionFailure("unknown command \"extra\" for \"orvo completion bash\"", ScriptUsage("bash")),
+       2},
+      {{"completion", "zsh", "a", "b"},
+       "",
+       ExecutionFailure("unknown command \"a\" for \"orvo completion zsh\"", ScriptUsage("zsh")),
+       2},
       {{"__complete"}, "", ExecutionFailure("requires at least 1 arg(s), only received 0", kCompleteUsage), 2},
-      {{"__completeNoDesc"}, "",
-       ExecutionFailure("requires at least 1 arg(s), only received 0", kCompleteUsage), 2},
+      {{"__completeNoDesc"}, "", ExecutionFailure("requires at least 1 arg(s), only received 0", kCompleteUsage), 2},
   });
 }
 
@@ -134,8 +140,10 @@ TEST(CliScreens, UnknownHelpTopicSucceeds) {
   ExpectRuns({
       {{"help", "foo"}, "", "Unknown help topic [`foo`]\n" + kRootUsageUnrun, 0},
       {{"help", "foo", "bar"}, "", "Unknown help topic [`foo` `bar`]\n" + kRootUsageUnrun, 0},
-      {{"help", "a`b", "\x1b[1m"}, "",  // backquote and ESC need double quotes
-       "Unknown help topic [\"a`b\" \"\\x1b[1m\"]\n" + kRootUsageUnrun, 0},
+      {{"help", "a`b", "\x1b[1m"},
+       "",  // backquote and ESC need double quotes
+       "Unknown help topic [\"a`b\" \"\\x1b[1m\"]\n" + kRootUsageUnrun,
+       0},
       {{"help", "__complete"}, "", "Unknown help topic [`__complete`]\n" + kRootUsageUnrun, 0},
   });
 }

@@ -20,8 +20,7 @@ namespace {
 const std::string kNoFile = "Completion ended with directive: ShellCompDirectiveNoFileComp\n";
 const std::string kDefault = "Completion ended with directive: ShellCompDirectiveDefault\n";
 
-RunResult Complete(std::vector<std::string> args,
-                   std::vector<std::pair<std::string, std::string>> env = {}) {
+RunResult Complete(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
   RunOptions options;
   options.args = std::move(args);
   options.env = std::move(env);
@@ -73,7 +72,8 @@ TEST(CompletionAnswer, AnswersEachRequestOnTheRightStream) {
        "--help\thelp for zsh\n-h\thelp for zsh\n--no-descriptions\tdisable completion descriptions\n:4\n",
        kNoFile},
       {{"__complete", "completion", "zsh", "--no-descriptions", "-"},
-       "--help\thelp for zsh\n-h\thelp for zsh\n:4\n", kNoFile},
+       "--help\thelp for zsh\n-h\thelp for zsh\n:4\n",
+       kNoFile},
       // A help flag already given leaves nothing to complete.
       {{"__complete", "list", "-h", ""}, ":4\n", kNoFile},
       // After "--" no flag names are offered.
@@ -86,20 +86,16 @@ TEST(CompletionAnswer, AnswersEachRequestOnTheRightStream) {
 
 TEST(CompletionAnswer, ReportsFailuresBesideAnAnswerAndSucceeds) {
   const std::vector<AnswerCase> cases = {
-      {{"__complete", "xyz", ""},
-       ":0\n",
-       "[Debug] [Error] unable to find a command for arguments: [xyz]\n" + kDefault},
+      {{"__complete", "xyz", ""}, ":0\n", "[Debug] [Error] unable to find a command for arguments: [xyz]\n" + kDefault},
       {{"__complete", "xyz", "abc", "-"},
        ":0\n",
        "[Debug] [Error] unable to find a command for arguments: [xyz abc]\n" + kDefault},
       {{"__complete", "list", "--foo", ""},
        ":0\n",
-       "[Debug] [Error] Error while parsing flags from args [--foo]: unknown flag: --foo\n" +
-           kDefault},
+       "[Debug] [Error] Error while parsing flags from args [--foo]: unknown flag: --foo\n" + kDefault},
       {{"__complete", "--bad=", ""},
        ":0\n",
-       "[Debug] [Error] Error while parsing flags from args [--bad=]: unknown flag: --bad\n" +
-           kDefault},
+       "[Debug] [Error] Error while parsing flags from args [--bad=]: unknown flag: --bad\n" + kDefault},
       {{"__complete", "list", "--color="},
        ":0\n",
        "[Debug] [Error] Subcommand 'list' does not support flag 'color'\n" + kDefault},
@@ -108,8 +104,7 @@ TEST(CompletionAnswer, ReportsFailuresBesideAnAnswerAndSucceeds) {
       {{"__complete", "-ж="}, ":0\n", "[Debug] [Error] Subcommand 'orvo' does not support flag 'ж'\n" + kDefault},
       {{"__complete", "list", "-ж", ""},
        ":0\n",
-       "[Debug] [Error] Error while parsing flags from args [-ж]: unknown shorthand flag: 'ж' in -ж\n" +
-           kDefault},
+       "[Debug] [Error] Error while parsing flags from args [-ж]: unknown shorthand flag: 'ж' in -ж\n" + kDefault},
   };
   ExpectAnswers(cases);
 }
@@ -184,8 +179,7 @@ TEST(CompletionAnswer, DebugFileThatCannotBeOpenedIsLeftOut) {
     RunResult result = Complete({"__complete", "xyz", ""}, {{"BASH_COMP_DEBUG_FILE", path}});
     EXPECT_EQ(result.status, 0) << path;
     EXPECT_EQ(result.out, ":0\n") << path;
-    EXPECT_EQ(result.err, "[Debug] [Error] unable to find a command for arguments: [xyz]\n" + kDefault)
-        << path;
+    EXPECT_EQ(result.err, "[Debug] [Error] unable to find a command for arguments: [xyz]\n" + kDefault) << path;
   }
 }
 
@@ -243,8 +237,8 @@ TEST(CompletionAnswer, DebugFileIsOnlyOpenedForAnError) {
 TEST(CompletionAnswer, OddWordsGetAnOrdinaryAnswer) {
   const std::vector<AnswerCase> cases = {
       {{"__complete", "$(touch x)"}, ":4\n", kNoFile},
-      {{"__complete", "l\xff"}, ":4\n", kNoFile},       // \xff: not UTF-8
-      {{"__complete", "\x1b[31m"}, ":4\n", kNoFile},    // \x1b: escape
+      {{"__complete", "l\xff"}, ":4\n", kNoFile},         // \xff: not UTF-8
+      {{"__complete", "\x1b[31m"}, ":4\n", kNoFile},      // \x1b: escape
       {{"__complete", "help", "l\nx"}, ":4\n", kNoFile},  // \n in the word
       // Near the largest single argument the kernel passes (128 KiB).
       {{"__complete", std::string(100000, 'l')}, ":4\n", kNoFile},

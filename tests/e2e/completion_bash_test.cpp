@@ -12,6 +12,13 @@ using Screen = std::vector<std::string>;
 
 const std::string kBashCompletion = "/usr/share/bash-completion/bash_completion";
 
+// A line typed, Tab pressed `tabs` times, and the screen then.
+struct Case {
+  std::string line;
+  int tabs;
+  Screen screen;
+};
+
 struct Bash {
   Sandbox sandbox;
   Tmux tmux{"bash"};
@@ -19,15 +26,12 @@ struct Bash {
   // Starts bash in the sandbox's directory with the script loaded.
   void Start(bool bashCompletion, bool descriptions = true, int columns = 80) {
     std::string script = sandbox.Script("bash", descriptions);
-    std::string command = "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" +
-                          ShellQuote(sandbox.dir) +
-                          " TERM=screen LANG=C.UTF-8 INPUTRC=/dev/null PATH=" +
-                          ShellQuote(sandbox.binDir + ":/usr/bin:/bin") +
-                          " ORVO_TEST_SCRIPT=" + ShellQuote(script) +
-                          " ORVO_TEST_BASH_COMPLETION=" + (bashCompletion ? "1" : "0") +
-                          " BASH_COMP_DEBUG_FILE=" + ShellQuote(sandbox.Path("debug.log")) +
-                          " /bin/bash --noprofile --rcfile " +
-                          ShellQuote(SourceDir() + "/tests/shells/bashrc") + " -i";
+    std::string command =
+        "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" + ShellQuote(sandbox.dir) +
+        " TERM=screen LANG=C.UTF-8 INPUTRC=/dev/null PATH=" + ShellQuote(sandbox.binDir + ":/usr/bin:/bin") +
+        " ORVO_TEST_SCRIPT=" + ShellQuote(script) + " ORVO_TEST_BASH_COMPLETION=" + (bashCompletion ? "1" : "0") +
+        " BASH_COMP_DEBUG_FILE=" + ShellQuote(sandbox.Path("debug.log")) + " /bin/bash --noprofile --rcfile " +
+        ShellQuote(SourceDir() + "/tests/shells/bashrc") + " -i";
     tmux.Start(columns, command);
     EXPECT_EQ(tmux.WaitFor({"$"}), Screen{"$"});
   }
@@ -41,21 +45,13 @@ struct Bash {
     if (tabs == 1) tmux.Type("@");
     return tmux.WaitFor(expected);
   }
+
+  void ExpectScreens(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(Complete(c.line, c.tabs, c.screen), c.screen) << c.line;
+  }
 };
 
 bool ShellsPresent() { return !FindProgram("tmux").empty() && Exists(kBashCompletion); }
-
-struct Case {
-  std::string line;
-  int tabs;
-  Screen screen;
-};
-
-void expectScreens(Bash& bash, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    EXPECT_EQ(bash.Complete(c.line, c.tabs, c.screen), c.screen) << c.line;
-  }
-}
 
 class BashCompletion : public ::testing::TestWithParam<bool> {
  protected:
@@ -70,17 +66,16 @@ class BashCompletion : public ::testing::TestWithParam<bool> {
 TEST_P(BashCompletion, CompletesCommandsWithDescriptions) {
   Bash bash;
   bash.Start(GetParam());
-  expectScreens(bash, {
+  bash.ExpectScreens({
       {"orvo ", 2, {"$ orvo", "help  (Help about any command)", "list  (Вывод списка)", "$ orvo"}},
       {"orvo l", 1, {"$ orvo list @"}},
       {"orvo li", 1, {"$ orvo list @"}},
-      {"orvo completion ", 2,
-       {"$ orvo completion",
-        "bash        (Generate the autocompletion script for bash)",
+      {"orvo completion ",
+       2,
+       {"$ orvo completion", "bash        (Generate the autocompletion script for bash)",
         "fish        (Generate the autocompletion script for fish)",
         "powershell  (Generate the autocompletion script for powershell)",
-        "zsh         (Generate the autocompletion script for zsh)",
-        "$ orvo completion"}},
+        "zsh         (Generate the autocompletion script for zsh)", "$ orvo completion"}},
       {"orvo completion p", 1, {"$ orvo completion powershell @"}},
       {"orvo help ", 2, {"$ orvo help", "help  (Help about any command)", "list  (Вывод списка)", "$ orvo help"}},
       {"orvo help l", 1, {"$ orvo help list @"}},
@@ -99,21 +94,19 @@ TEST_P(BashCompletion, CompletesCommandsWithDescriptions) {
 TEST_P(BashCompletion, CutsDescriptionsToTheTerminal) {
   Bash bash;
   bash.Start(GetParam(), true, 50);
-  expectScreens(bash, {
-      {"orvo completion ", 2,
-       {"$ orvo completion",
-        "bash        (Generate the autocompletion scri...)",
-        "fish        (Generate the autocompletion scri...)",
-        "powershell  (Generate the autocompletion scri...)",
-        "zsh         (Generate the autocompletion scri...)",
-        "$ orvo completion"}},
+  bash.ExpectScreens({
+      {"orvo completion ",
+       2,
+       {"$ orvo completion", "bash        (Generate the autocompletion scri...)",
+        "fish        (Generate the autocompletion scri...)", "powershell  (Generate the autocompletion scri...)",
+        "zsh         (Generate the autocompletion scri...)", "$ orvo completion"}},
   });
 }
 
 TEST_P(BashCompletion, NoDescriptionsListsBareNames) {
   Bash bash;
   bash.Start(GetParam(), false);
-  expectScreens(bash, {
+  bash.ExpectScreens({
       {"orvo ", 2, {"$ orvo", "help  list", "$ orvo"}},
       {"orvo l", 1, {"$ orvo list @"}},
   });
@@ -125,7 +118,7 @@ TEST_P(BashCompletion, FallsBackToFileNames) {
   Bash bash;
   WriteFile(bash.sandbox.Path("notes.txt"), "");
   bash.Start(GetParam());
-  expectScreens(bash, {
+  bash.ExpectScreens({
       {"orvo list no", 1, {"$ orvo list notes.txt @"}},
   });
 }
@@ -137,19 +130,19 @@ TEST_P(BashCompletion, PassesWordsThroughAsText) {
   bash.Start(GetParam());
   const std::string program = bash.sandbox.binDir + "/orvo";
   const std::string escaped = EscapeSpaces(program);
-  expectScreens(bash, {
+  bash.ExpectScreens({
       {escaped + " l", 1, {"$ " + escaped + " list @"}},
   });
 
   const std::string m = bash.sandbox.dir + "/marker";
   bash.tmux.Clear();
-  bash.tmux.Type(escaped + " '$(touch " + m + "1)' \"`touch " + m + "2`\" '; touch " + m +
-                 "3' \"\\$(touch " + m + "4)\" x");
+  bash.tmux.Type(escaped + " '$(touch " + m + "1)' \"`touch " + m + "2`\" '; touch " + m + "3' \"\\$(touch " + m +
+                 "4)\" x");
   bash.tmux.Keys({"Tab"});
   bash.tmux.Type("@");
   bash.tmux.WaitUntil([](const Screen& screen) { return !screen.empty() && screen.back().back() == '@'; });
-  const std::string expected = "[Debug] [Error] unable to find a command for arguments: [$(touch " + m +
-                               "1) `touch " + m + "2` ; touch " + m + "3 $(touch " + m + "4)]\n";
+  const std::string expected = "[Debug] [Error] unable to find a command for arguments: [$(touch " + m + "1) `touch " +
+                               m + "2` ; touch " + m + "3 $(touch " + m + "4)]\n";
   const std::string log = bash.sandbox.DebugLogWith(expected);
   EXPECT_NE(log.find(expected), std::string::npos) << log;
   // The script logs there too.

@@ -9,12 +9,10 @@ namespace orvo::e2e::completion {
 namespace {
 
 std::string Helper(Sandbox& sandbox, const std::string& mode, const std::vector<std::string>& words) {
-  std::vector<std::string> args = {SourceDir() + "/tests/shells/bash_helpers.sh", sandbox.Script("bash"),
-                                   mode};
+  std::vector<std::string> args = {SourceDir() + "/tests/shells/bash_helpers.sh", sandbox.Script("bash"), mode};
   args.insert(args.end(), words.begin(), words.end());
-  RunResult result = RunProgram(args, "/bin/bash",
-                                {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"},
-                                 {"COMP_WORDBREAKS", "\"'><=;|&(: \t\n"}});
+  RunResult result = RunProgram(
+      args, "/bin/bash", {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"COMP_WORDBREAKS", "\"'><=;|&(: \t\n"}});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   return result.out;
@@ -30,9 +28,9 @@ TEST(BashWords, QuotingComesOffAndNothingExpands) {
       {"\"a\\$b\"", "a$b"},
       {"\"a\\xb\"", "a\\xb"},  // inside double quotes a backslash before x stays
       {"'a\\b'", "a\\b"},
-      {"$'a\\tb'", "a\tb"},    // \t: a tab
+      {"$'a\\tb'", "a\tb"},  // \t: a tab
       {"a\"b c\"d", "ab cd"},
-      {"'li", "li"},           // a quote still open
+      {"'li", "li"},  // a quote still open
       {"\"he", "he"},
       {"$(touch x)", "$(touch x)"},
       {"\"$(touch x)\"", "$(touch x)"},
@@ -64,6 +62,7 @@ TEST(BashWords, UnquotedFastPathEqualsTheLoop) {
 }
 
 TEST(BashWords, FindsWhereReadlineStartsTheWord) {
+  // clang-format off
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"plain", "<><>"},
       {"--flag=va", "<--flag=><>"},
@@ -74,6 +73,7 @@ TEST(BashWords, FindsWhereReadlineStartsTheWord) {
       {"a\\:b", "<><>"},      // an escaped break character too
       {"'a:b'c:d", "<a:bc:><>"},
   };
+  // clang-format on
   Sandbox sandbox;
   std::vector<std::string> words;
   std::string expected;

@@ -25,8 +25,8 @@ struct FakeSandbox : Sandbox {
     for (const char* d : {"ext-dir", "d-one", "d-two", "sub", "sub/in-x", "in-top"}) {
       ::mkdir(Path(d).c_str(), 0755);
     }
-    for (const char* f : {"ext-a.txt", "ext-b.json", "d-file", "sub/in-file", "noans-file", "two.txt", "two.json",
-                          "two.c"}) {
+    for (const char* f :
+         {"ext-a.txt", "ext-b.json", "d-file", "sub/in-file", "noans-file", "two.txt", "two.json", "two.c"}) {
       WriteFile(Path(f), "");
     }
   }
@@ -37,19 +37,24 @@ TEST(CompletionDirectives, Fish) {
   if (fish.empty()) GTEST_SKIP() << "needs fish";
   FakeSandbox sandbox;
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"err", ""},                                            // error: nothing
+      {"err", ""},  // error: nothing
       {"nosp", "nospace-value\n"},
-      {"ext", "ext-a.txt\next-dir/\n"},                       // files with the extension, and directories
+      {"ext", "ext-a.txt\next-dir/\n"},  // files with the extension, and directories
       {"two", "two.json\ntwo.txt\n"},
-      {"d", "d-one/\tDirectory\nd-two/\tDirectory\n"},        // directories only
-      {"in", "in-x/\tDirectory\n"},                           // directories inside "sub"
-      {"k", "kz\nka\nkm\n"},                                  // in the order given
-      {"ah", "ah-value\ta value\n"},                          // the active-help line is no candidate
-      {"--flag=v", "--flag=value1\n--flag=value2\n"},         // values come back behind the flag
-      {"noans", "noans-file\n"},                              // no directive: file names
+      {"d", "d-one/\tDirectory\nd-two/\tDirectory\n"},  // directories only
+      {"in", "in-x/\tDirectory\n"},                     // directories inside "sub"
+      {"k", "kz\nka\nkm\n"},                            // in the order given
+      {"ah", "ah-value\ta value\n"},                    // the active-help line is no candidate
+      {"--flag=v", "--flag=value1\n--flag=value2\n"},   // values come back behind the flag
+      {"noans", "noans-file\n"},                        // no directive: file names
   };
-  std::vector<std::string> args = {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", sandbox.dir, fish,
-                                   "--no-config", SourceDir() + "/tests/shells/fish_complete.fish"};
+  std::vector<std::string> args = {"-c",
+                                   "cd \"$1\" && shift && exec \"$@\"",
+                                   "sh",
+                                   sandbox.dir,
+                                   fish,
+                                   "--no-config",
+                                   SourceDir() + "/tests/shells/fish_complete.fish"};
   std::string expected;
   for (const auto& [word, answer] : cases) {
     args.push_back("'" + sandbox.fake + "' " + word);
@@ -86,8 +91,7 @@ TEST(CompletionDirectives, Bash) {
   if (FindProgram("tmux").empty()) GTEST_SKIP() << "needs tmux";
   FakeSandbox sandbox;
   Tmux tmux("bash-directives");
-  std::string command = "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" +
-                        ShellQuote(sandbox.dir) +
+  std::string command = "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" + ShellQuote(sandbox.dir) +
                         " TERM=screen LANG=C.UTF-8 INPUTRC=/dev/null PATH=/usr/bin:/bin ORVO_TEST_SCRIPT=" +
                         ShellQuote(sandbox.Script("bash")) + " /bin/bash --noprofile --rcfile " +
                         ShellQuote(SourceDir() + "/tests/shells/bashrc") + " -i";
@@ -95,20 +99,21 @@ TEST(CompletionDirectives, Bash) {
   ASSERT_EQ(tmux.WaitFor({"$"}), Screen{"$"});
   const std::string f = EscapeSpaces(sandbox.fake);
   const std::string p = "$ " + f + " ";
-  expectScreens(tmux, f, {
-      {"err", 1, {p + "err@"}},                       // nothing, not even files
-      {"nosp", 1, {p + "nospace-value@"}},            // no space after it
+  const std::vector<ShellCase> cases = {
+      {"err", 1, {p + "err@"}},             // nothing, not even files
+      {"nosp", 1, {p + "nospace-value@"}},  // no space after it
       {"ext-", 2, {p + "ext-", "ext-a.txt  ext-dir/", p + "ext-"}, false},
       {"ext-a", 1, {p + "ext-a.txt @"}},
       {"two.", 2, {p + "two.", "two.json  two.txt", p + "two."}, false},
       {"d-", 2, {p + "d-", "d-one/ d-two/", p + "d-"}, false},
-      {"in", 1, {p + "in-x/@"}},                      // inside "sub"
+      {"in", 1, {p + "in-x/@"}},                          // inside "sub"
       {"k", 2, {p + "k", "kz  ka  km", p + "k"}, false},  // in the order given
       {"--flag=v", 1, {p + "--flag=value@"}},
       {"--flag=value", 2, {p + "--flag=value", "value1  value2", p + "--flag=value"}, false},
-      {"ah", 1, {p + "ah-value @"}},                  // the active-help line is no candidate
+      {"ah", 1, {p + "ah-value @"}},  // the active-help line is no candidate
       {"noans", 1, {p + "noans-file @"}},
-  });
+  };
+  expectScreens(tmux, f, cases);
 }
 
 TEST(CompletionDirectives, Zsh) {
@@ -116,15 +121,16 @@ TEST(CompletionDirectives, Zsh) {
   FakeSandbox sandbox;
   Tmux tmux("zsh-directives");
   std::string zdotdir = sandbox.ZshDotDir();
-  std::string command = "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" +
-                        ShellQuote(sandbox.dir) + " ZDOTDIR=" + ShellQuote(zdotdir) +
-                        " TERM=screen LANG=C.UTF-8 PATH=/usr/bin:/bin ORVO_TEST_SCRIPT=" +
-                        ShellQuote(sandbox.Script("zsh")) + " " + FindProgram("zsh") + " -i";
+  std::string command =
+      "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" + ShellQuote(sandbox.dir) +
+      " ZDOTDIR=" + ShellQuote(zdotdir) +
+      " TERM=screen LANG=C.UTF-8 PATH=/usr/bin:/bin ORVO_TEST_SCRIPT=" + ShellQuote(sandbox.Script("zsh")) + " " +
+      FindProgram("zsh") + " -i";
   tmux.Start(80, command);
   ASSERT_EQ(tmux.WaitFor({"$"}), Screen{"$"});
   const std::string f = EscapeSpaces(sandbox.fake);
   const std::string p = "$ " + f + " ";
-  expectScreens(tmux, f, {
+  const std::vector<ShellCase> cases = {
       {"err", 1, {p + "err@"}},
       {"nosp", 1, {p + "nospace-value@"}},
       {"ext-a", 1, {p + "ext-a.txt @"}},
@@ -135,7 +141,8 @@ TEST(CompletionDirectives, Zsh) {
       {"--flag=v", 1, {p + "--flag=value@"}},
       {"ah", 1, {p + "ah-value @"}},
       {"noans", 1, {p + "noans-file @"}},
-  });
+  };
+  expectScreens(tmux, f, cases);
 }
 
 }  // namespace

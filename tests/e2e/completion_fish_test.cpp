@@ -17,13 +17,17 @@ class FishCompletion : public ::testing::Test {
   // Completes each line in a fish started in the sandbox's directory and
   // returns the answers, each followed by "--\n".
   // `debugLog` is the debug file, by default one in the sandbox.
-  RunResult Complete(const std::vector<std::string>& lines, bool descriptions = true,
-                     std::string debugLog = "") {
+  RunResult Complete(const std::vector<std::string>& lines, bool descriptions = true, std::string debugLog = "") {
     std::string script = sandbox.Script("fish", descriptions);
     RunOptions options;
     options.program = "/bin/sh";
-    options.args = {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", sandbox.dir, FindProgram("fish"),
-                    "--no-config", SourceDir() + "/tests/shells/fish_complete.fish"};
+    options.args = {"-c",
+                    "cd \"$1\" && shift && exec \"$@\"",
+                    "sh",
+                    sandbox.dir,
+                    FindProgram("fish"),
+                    "--no-config",
+                    SourceDir() + "/tests/shells/fish_complete.fish"};
     options.args.insert(options.args.end(), lines.begin(), lines.end());
     options.env = {{"HOME", sandbox.dir},
                    {"PATH", sandbox.binDir + ":/usr/bin:/bin"},
@@ -39,8 +43,8 @@ class FishCompletion : public ::testing::Test {
 
 // A tab (\t) separates each value from its description.
 TEST_F(FishCompletion, CompletesCommandsWithDescriptions) {
-  RunResult result = Complete({"orvo ", "orvo l", "orvo completion ", "orvo help ", "orvo help l",
-                               "orvo -", "orvo completion zsh --no", "orvo 'li", "orvo x"});
+  RunResult result = Complete({"orvo ", "orvo l", "orvo completion ", "orvo help ", "orvo help l", "orvo -",
+                               "orvo completion zsh --no", "orvo 'li", "orvo x"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,
@@ -100,14 +104,13 @@ TEST_F(FishCompletion, PassesWordsThroughAsText) {
   const std::string m = sandbox.dir + "/marker";
   RunResult result = Complete({
       "'" + sandbox.binDir + "/orvo' l",
-      "orvo '$(touch " + m + "1)' \"(touch " + m + "2)\" '; touch " + m + "3' \\$(touch " + m +
-          "4) x",
+      "orvo '$(touch " + m + "1)' \"(touch " + m + "2)\" '; touch " + m + "3' \\$(touch " + m + "4) x",
   });
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "list\tВывод списка\n--\n--\n");
   EXPECT_NE(ReadFile(sandbox.Path("debug.log"))
-                .find("[Debug] [Error] unable to find a command for arguments: [$(touch " + m +
-                      "1) (touch " + m + "2) ; touch " + m + "3 $(touch " + m + "4)]\n"),
+                .find("[Debug] [Error] unable to find a command for arguments: [$(touch " + m + "1) (touch " + m +
+                      "2) ; touch " + m + "3 $(touch " + m + "4)]\n"),
             std::string::npos)
       << ReadFile(sandbox.Path("debug.log"));
   EXPECT_NE(ReadFile(sandbox.Path("debug.log")).find("current word: 'x'\n"), std::string::npos);

@@ -7,9 +7,7 @@
 namespace orvo::e2e::completion {
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(CompletionScripts, CallBackTheRequestCommand) {
   struct Case {

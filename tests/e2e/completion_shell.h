@@ -23,7 +23,7 @@
 namespace orvo::e2e::completion {
 
 inline RunResult RunProgram(std::vector<std::string> args, std::string program,
-                     std::vector<std::pair<std::string, std::string>> env = {}) {
+                            std::vector<std::pair<std::string, std::string>> env = {}) {
   RunOptions options;
   options.program = std::move(program);
   options.args = std::move(args);

@@ -9,6 +9,14 @@ namespace {
 
 using Screen = std::vector<std::string>;
 
+// A line typed, Tab pressed, "@" typed after it with `mark`, and the screen
+// then.
+struct Case {
+  std::string line;
+  bool mark;
+  Screen screen;
+};
+
 struct Zsh {
   Sandbox sandbox;
   Tmux tmux{"zsh"};
@@ -23,14 +31,12 @@ struct Zsh {
       WriteFile(functions + "/_orvo", ReadFile(script));
     }
     std::string zdotdir = sandbox.ZshDotDir();
-    std::string command = "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" +
-                          ShellQuote(sandbox.dir) + " ZDOTDIR=" + ShellQuote(zdotdir) +
-                          " TERM=screen LANG=C.UTF-8 PATH=" +
-                          ShellQuote(sandbox.binDir + ":/usr/bin:/bin") +
-                          " ORVO_TEST_SCRIPT=" + ShellQuote(script) +
-                          (fromFpath ? " ORVO_TEST_FPATH=" + ShellQuote(functions) : "") +
-                          " BASH_COMP_DEBUG_FILE=" + ShellQuote(sandbox.Path("debug.log")) +
-                          " " + FindProgram("zsh") + " -i";
+    std::string command =
+        "cd " + ShellQuote(sandbox.dir) + " && exec env -i HOME=" + ShellQuote(sandbox.dir) +
+        " ZDOTDIR=" + ShellQuote(zdotdir) +
+        " TERM=screen LANG=C.UTF-8 PATH=" + ShellQuote(sandbox.binDir + ":/usr/bin:/bin") +
+        " ORVO_TEST_SCRIPT=" + ShellQuote(script) + (fromFpath ? " ORVO_TEST_FPATH=" + ShellQuote(functions) : "") +
+        " BASH_COMP_DEBUG_FILE=" + ShellQuote(sandbox.Path("debug.log")) + " " + FindProgram("zsh") + " -i";
     tmux.Start(80, command);
     EXPECT_EQ(tmux.WaitFor({"$"}), Screen{"$"});
   }
@@ -44,19 +50,11 @@ struct Zsh {
     if (mark) tmux.Type("@");
     return tmux.WaitFor(expected);
   }
-};
 
-struct Case {
-  std::string line;
-  bool mark;
-  Screen screen;
-};
-
-void expectScreens(Zsh& zsh, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    EXPECT_EQ(zsh.Complete(c.line, c.mark, c.screen), c.screen) << c.line;
+  void ExpectScreens(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(Complete(c.line, c.mark, c.screen), c.screen) << c.line;
   }
-}
+};
 
 class ZshCompletion : public ::testing::Test {
  protected:
@@ -70,12 +68,12 @@ class ZshCompletion : public ::testing::Test {
 TEST_F(ZshCompletion, CompletesCommandsWithDescriptions) {
   Zsh zsh;
   zsh.Start();
-  expectScreens(zsh, {
+  zsh.ExpectScreens({
       {"orvo ", false, {"$ orvo", "help  -- Help about any command", "list  -- Вывод списка"}},
       {"orvo l", true, {"$ orvo list @"}},
-      {"orvo completion ", false,
-       {"$ orvo completion",
-        "bash        -- Generate the autocompletion script for bash",
+      {"orvo completion ",
+       false,
+       {"$ orvo completion", "bash        -- Generate the autocompletion script for bash",
         "fish        -- Generate the autocompletion script for fish",
         "powershell  -- Generate the autocompletion script for powershell",
         "zsh         -- Generate the autocompletion script for zsh"}},
@@ -94,7 +92,7 @@ TEST_F(ZshCompletion, CompletesCommandsWithDescriptions) {
 TEST_F(ZshCompletion, NoDescriptionsListsBareNames) {
   Zsh zsh;
   zsh.Start(false);
-  expectScreens(zsh, {
+  zsh.ExpectScreens({
       {"orvo ", false, {"$ orvo", "help  list"}},
       {"orvo l", true, {"$ orvo list @"}},
   });
@@ -103,7 +101,7 @@ TEST_F(ZshCompletion, NoDescriptionsListsBareNames) {
 TEST_F(ZshCompletion, WorksInstalledInFpath) {
   Zsh zsh;
   zsh.Start(true, true);
-  expectScreens(zsh, {
+  zsh.ExpectScreens({
       {"orvo ", false, {"$ orvo", "help  -- Help about any command", "list  -- Вывод списка"}},
       {"orvo l", true, {"$ orvo list @"}},
   });
@@ -113,7 +111,7 @@ TEST_F(ZshCompletion, FallsBackToFileNames) {
   Zsh zsh;
   WriteFile(zsh.sandbox.Path("notes.txt"), "");
   zsh.Start();
-  expectScreens(zsh, {
+  zsh.ExpectScreens({
       {"orvo list no", true, {"$ orvo list notes.txt @"}},
   });
 }
@@ -139,18 +137,17 @@ TEST_F(ZshCompletion, PassesWordsThroughAsText) {
   Zsh zsh;
   zsh.Start();
   const std::string escaped = EscapeSpaces(zsh.sandbox.binDir + "/orvo");
-  expectScreens(zsh, {
+  zsh.ExpectScreens({
       {escaped + " l", true, {"$ " + escaped + " list @"}},
   });
 
   const std::string m = zsh.sandbox.dir + "/marker";
   zsh.tmux.Clear();
-  zsh.tmux.Type("orvo '$(touch " + m + "1)' \"`touch " + m + "2`\" '; touch " + m + "3' \\$(touch " +
-                m + "4) x");
+  zsh.tmux.Type("orvo '$(touch " + m + "1)' \"`touch " + m + "2`\" '; touch " + m + "3' \\$(touch " + m + "4) x");
   zsh.tmux.Keys({"Tab"});
   zsh.tmux.Type("@");
-  const std::string expected = "[Debug] [Error] unable to find a command for arguments: [$(touch " + m +
-                               "1) `touch " + m + "2` ; touch " + m + "3 $(touch " + m + "4)]\n";
+  const std::string expected = "[Debug] [Error] unable to find a command for arguments: [$(touch " + m + "1) `touch " +
+                               m + "2` ; touch " + m + "3 $(touch " + m + "4)]\n";
   const std::string log = zsh.sandbox.DebugLogWith(expected);
   EXPECT_NE(log.find(expected), std::string::npos) << log;
   // The script logs there too.

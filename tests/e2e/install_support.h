@@ -52,14 +52,15 @@ inline RunResult Tool(const std::string& program, std::vector<std::string> args,
 // line. `bin` goes first on PATH, as it would for a user of that tree. With
 // `loader`, the bash-completion package finds the script on its own through
 // XDG_DATA_DIRS; otherwise the script is sourced directly.
-inline RunResult BashComplete(const fs::path& bin, const fs::path& share,
-                              const std::vector<std::string>& words, bool loader) {
+inline RunResult BashComplete(const fs::path& bin, const fs::path& share, const std::vector<std::string>& words,
+                              bool loader) {
   std::string line;
   std::string array;
   for (const std::string& w : words) {
     line += (line.empty() ? "" : " ") + w;
     array += " '" + w + "'";
   }
+  // clang-format off
   std::string script =
       (loader ? "source /usr/share/bash-completion/bash_completion && _completion_loader orvo\n"
               : "source '" + (share / "bash-completion/completions/orvo").string() + "'\n") +
@@ -71,12 +72,12 @@ inline RunResult BashComplete(const fs::path& bin, const fs::path& share,
       "COMP_POINT=${#COMP_LINE}\n"
       "\"$fn\" orvo \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
       "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
+  // clang-format on
   RunOptions options;
   options.program = "/bin/bash";
   options.args = {"--norc", "--noprofile", "-c", script};
-  options.env = {{"PATH", bin.string() + ":/usr/bin:/bin"},
-                 {"XDG_DATA_DIRS", share.string()},
-                 {"HOME", "/nonexistent"}};
+  options.env = {
+      {"PATH", bin.string() + ":/usr/bin:/bin"}, {"XDG_DATA_DIRS", share.string()}, {"HOME", "/nonexistent"}};
   return RunProcess(options);
 }
 

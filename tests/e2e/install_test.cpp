@@ -15,8 +15,8 @@ class Installed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     prefix_ = new ScratchDir;
-    RunResult r = Tool(CacheValue("CMAKE_COMMAND"),
-                       {"--install", BuildDir().string(), "--prefix", prefix_->path.string()});
+    RunResult r =
+        Tool(CacheValue("CMAKE_COMMAND"), {"--install", BuildDir().string(), "--prefix", prefix_->path.string()});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
   }
   static void TearDownTestSuite() {
@@ -133,9 +133,9 @@ TEST_F(Installed, ManualPageDescribesWhatTheProgramReads) {
   EXPECT_NE(text.find("\"orvo " + CacheValue("CMAKE_PROJECT_VERSION") + "\""), std::string::npos)
       << "the page names another version than the build";
   // Every variable the program reads, and every exit status, has an entry.
-  for (const char* name : {"NO_COLOR", "CLICOLOR", "CLICOLOR_FORCE", "CI", "TERM", "COLORTERM",
-                           "TERM_PROGRAM", "GOOGLE_CLOUD_SHELL", "ORVO_COMPLETION_DESCRIPTIONS",
-                           "ORVO_ACTIVE_HELP", "BASH_COMP_DEBUG_FILE", "ORVO_CONNECT", "0", "1", "2"})
+  for (const char* name :
+       {"NO_COLOR", "CLICOLOR", "CLICOLOR_FORCE", "CI", "TERM", "COLORTERM", "TERM_PROGRAM", "GOOGLE_CLOUD_SHELL",
+        "ORVO_COMPLETION_DESCRIPTIONS", "ORVO_ACTIVE_HELP", "BASH_COMP_DEBUG_FILE", "ORVO_CONNECT", "0", "1", "2"})
     EXPECT_NE(text.find(std::string("\n.TP\n.B ") + name + "\n"), std::string::npos) << name;
 
   if (!IsInstalled("groff")) GTEST_SKIP() << "groff is not installed";

@@ -24,30 +24,26 @@ RunResult listAt(int columns) {
 const std::map<int, std::string>& workedTables() {
   static const std::map<int, std::string> tables = {
       {100, list::kPlainScreen.substr(std::string(kBar).size())},
-      {99,
-       "Status              Name                vCPU                Memory              Datastore          \n" +
-           Rule(99) +
-           "\n"
-           "Creating            Velmora VM          8                   8                   datastore          \n"
-           "Running             Velmora VM2         18                  8                   datastore2         \n"},
-      {80,
-       "Status          Name            vCPU            Memory          Datastore       \n" + Rule(80) +
-           "\n"
-           "Creating        Velmora VM      8               8               datastore       \n"
-           "Running         Velmora VM2     18              8               datastore2      \n"},
+      {99, "Status              Name                vCPU                Memory              Datastore          \n" +
+               Rule(99) +
+               "\n"
+               "Creating            Velmora VM          8                   8                   datastore          \n"
+               "Running             Velmora VM2         18                  8                   datastore2         \n"},
+      {80, "Status          Name            vCPU            Memory          Datastore       \n" + Rule(80) +
+               "\n"
+               "Creating        Velmora VM      8               8               datastore       \n"
+               "Running         Velmora VM2     18              8               datastore2      \n"},
       {49, list::kPlainScreen.substr(std::string(kBar).size())},
-      {48,
-       "Status    Name         vCPU  Memor  Datastore   \n" + Rule(48) +
-           "\n"
-           "Creating  Velmora VM   8     8      datastore   \n"
-           "Running   Velmora VM2  18    8      datastore2  \n"},
-      {40,
-       "Status   Name        v  Me  Datastore   \n" + Rule(40) +
-           "\n"
-           "Creatin  Velmora VM  8  8   datastore   \n"
-           "g                                       \n"
-           "Running  Velmora     1  8   datastore2  \n"
-           "         VM2         8                  \n"},
+      {48, "Status    Name         vCPU  Memor  Datastore   \n" + Rule(48) +
+               "\n"
+               "Creating  Velmora VM   8     8      datastore   \n"
+               "Running   Velmora VM2  18    8      datastore2  \n"},
+      {40, "Status   Name        v  Me  Datastore   \n" + Rule(40) +
+               "\n"
+               "Creatin  Velmora VM  8  8   datastore   \n"
+               "g                                       \n"
+               "Running  Velmora     1  8   datastore2  \n"
+               "         VM2         8                  \n"},
       {5, "……………\n" + Rule(5) + "\nCV88d\nRV18d\n"},  // five "…" (U+2026)
       {3, "   \n" + Rule(3) + "\nCre\nRun\n"},
   };

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/files.h"
 #include "tests/e2e/list_screens.h"
+#include "tests/support/files.h"
 #include "tests/support/run_orvo.h"
 
 namespace orvo::e2e {
@@ -49,12 +49,11 @@ TEST(ListHelper, MissingHelperSaysWhatToInstallAndShowsNoMachines) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");  // the sample machines are not real ones
   const std::string d = dir.path.string();
-  EXPECT_EQ(r.err,
-            "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed (looked for " + d +
-                "/libexec/orvo/orvo-libvirt and " + d +
-                "/../libexec/orvo/orvo-libvirt); it is built with orvo where libvirt's development "
-                "files are found: install them (Debian: libvirt-dev, Homebrew: libvirt), then build "
-                "and install orvo again\n");
+  EXPECT_EQ(r.err, "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed (looked for " + d +
+                       "/libexec/orvo/orvo-libvirt and " + d +
+                       "/../libexec/orvo/orvo-libvirt); it is built with orvo where libvirt's development "
+                       "files are found: install them (Debian: libvirt-dev, Homebrew: libvirt), then build "
+                       "and install orvo again\n");
 
   // Without the variable the copy still shows the sample, helper or not.
   RunOptions sample;
@@ -72,11 +71,12 @@ TEST(ListHelper, FoundInAnInstalledTree) {
   RunResult r = listWith(orvo, "-dash:///x");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, " Virtual machines  Total: 1  Run: 1 \n\n"
-                   "Status   Name              vCPU  Memory  Datastore  \n" +
-                       list::Rule(52) +
-                       "\n"
-                       "Running  vm of -dash:///x  1     0                  \n");
+  EXPECT_EQ(r.out,
+            " Virtual machines  Total: 1  Run: 1 \n\n"
+            "Status   Name              vCPU  Memory  Datastore  \n" +
+                list::Rule(52) +
+                "\n"
+                "Running  vm of -dash:///x  1     0                  \n");
 }
 
 TEST(ListHelper, NothingHostileReachesTheTerminal) {
@@ -87,11 +87,13 @@ TEST(ListHelper, NothingHostileReachesTheTerminal) {
                                   << "{\"name\":\"" << big << "\",\"status\":3}\n"
                                   << "{\"name\":\"raw \xff byte\"}\n"  // not UTF-8: no record
                                   << "\x1b[31mnot json\n";
+  // clang-format off
   placeHelper(dir.path / "libexec",
               "cat '" + (dir.path / "out").string() + "'\n"
               "printf 'Error: %s: \\033[2J\\377 cleared\\n' \"$2\" >&2\n"
               "printf '\\033]0;title\\007\\n' >&2\n"
               "exit 1\n");
+  // clang-format on
   RunResult r = listWith(orvo, "test:///h");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
@@ -115,8 +117,7 @@ TEST(ListHelper, AHelperKilledByASignalGetsALineOfItsOwn) {
   placeHelper(dir.path / "libexec", "echo '{\"name\":\"a\"}'\nkill -KILL $$\n");
   RunResult r = listWith(orvo, "test:///h");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, std::string("Error: test:///h: orvo-libvirt was ended by signal 9 (") +
-                       ::strsignal(9) + ")\n");
+  EXPECT_EQ(r.err, std::string("Error: test:///h: orvo-libvirt was ended by signal 9 (") + ::strsignal(9) + ")\n");
   EXPECT_NE(r.out.find("Total: 1"), std::string::npos) << r.out;  // what came first is shown
 }
 

@@ -31,14 +31,14 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 #ifdef ORVO_LIBVIRT_BINARY
 #define ORVO_NEEDS_LIBVIRT_HELPER()
 #else
-#define ORVO_NEEDS_LIBVIRT_HELPER()                                                        \
-  do {                                                                                     \
-    const char* ci = std::getenv("CI");                                                    \
-    if (ci != nullptr && std::string(ci) == "true")                                        \
-      FAIL() << "orvo-libvirt was not built, and CI must run these tests: install "        \
-                "libvirt-dev (tools/install-deps.sh) and configure again";                 \
-    GTEST_SKIP() << "orvo-libvirt was not built (libvirt's development files were not "    \
-                    "found): install libvirt-dev and configure again to run these tests";  \
+#define ORVO_NEEDS_LIBVIRT_HELPER()                                                       \
+  do {                                                                                    \
+    const char* ci = std::getenv("CI");                                                   \
+    if (ci != nullptr && std::string(ci) == "true")                                       \
+      FAIL() << "orvo-libvirt was not built, and CI must run these tests: install "       \
+                "libvirt-dev (tools/install-deps.sh) and configure again";                \
+    GTEST_SKIP() << "orvo-libvirt was not built (libvirt's development files were not "   \
+                    "found): install libvirt-dev and configure again to run these tests"; \
   } while (false)
 #endif
 
@@ -66,20 +66,21 @@ Node everyState() {
     return d;
   };
   node.domains = {
-      domain("hotel", 8, 0, 512 * kMiB, 1),                         // no state: Unknown
-      domain("golf", 7, 7, 1536 * kMiB, 2),                         // pmsuspended: Paused
+      domain("hotel", 8, 0, 512 * kMiB, 1),                              // no state: Unknown
+      domain("golf", 7, 7, 1536 * kMiB, 2),                              // pmsuspended: Paused
       domain("foxtrot", 6, 6, 1024 * kMiB, 1, "[datastore1] f/f.vmdk"),  // crashed: Failed
-      domain("echo", 5, 5, 4096 * kMiB, 4, "/srv/fast/echo.qcow2"),  // shut off: Stopped
-      domain("delta", 4, 4, 2048 * kMiB, 2),                         // in shutdown: Running
-      domain("charlie", 3, 3, 64 * kMiB, 1, "/elsewhere/c.img"),     // paused: Paused
-      domain("bravo", 2, 2, 2048 * kMiB + 1, 8),                     // blocked: Running
-      domain("alpha", 1, 1, 8192 * kMiB, 16, "/srv/fast/alpha.qcow2"),  // running: Running
+      domain("echo", 5, 5, 4096 * kMiB, 4, "/srv/fast/echo.qcow2"),      // shut off: Stopped
+      domain("delta", 4, 4, 2048 * kMiB, 2),                             // in shutdown: Running
+      domain("charlie", 3, 3, 64 * kMiB, 1, "/elsewhere/c.img"),         // paused: Paused
+      domain("bravo", 2, 2, 2048 * kMiB + 1, 8),                         // blocked: Running
+      domain("alpha", 1, 1, 8192 * kMiB, 16, "/srv/fast/alpha.qcow2"),   // running: Running
   };
   return node;
 }
 
 // Memory in whole GiB rounded up: 64 MiB and 512 MiB show 1, 1536 MiB 2,
 // 2 GiB and 1 KiB 3.
+// clang-format off
 const std::vector<std::string> kEveryStateRows = {
     "Running  alpha    16    8       fast        ",
     "Running  bravo    8     3                   ",
@@ -90,6 +91,7 @@ const std::vector<std::string> kEveryStateRows = {
     "Paused   golf     2     2                   ",
     "Unknown  hotel    1     1                   ",
 };
+// clang-format on
 
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -117,9 +119,10 @@ TEST(ListLibvirt, EveryStateOnePlainScreen) {
   RunResult r = listWith(node.URI());
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, " Virtual machines  Total: 8  Run: 3 \n\n"
-                   "Status   Name     vCPU  Memory  Datastore   \n" +
-                       Rule(44) + "\n" + joinLines(kEveryStateRows));
+  EXPECT_EQ(r.out,
+            " Virtual machines  Total: 8  Run: 3 \n\n"
+            "Status   Name     vCPU  Memory  Datastore   \n" +
+                Rule(44) + "\n" + joinLines(kEveryStateRows));
 }
 
 TEST(ListLibvirt, ColourOnATerminal) {
@@ -142,7 +145,7 @@ TEST(ListLibvirt, ColourOnATerminal) {
             "\x1b[1;92mMemory\x1b[0m  \x1b[1;92mDatastore\x1b[0m  \n" +
                 Rule(40) +
                 "\n"
-                "\x1b[92mRunning\x1b[0m  a     2     1                  \n"  // green
+                "\x1b[92mRunning\x1b[0m  a     2     1                  \n"    // green
                 "\x1b[91mStopped\x1b[0m  b     1     1                  \n");  // red
 }
 
@@ -157,20 +160,21 @@ TEST(ListLibvirt, FittedToANarrowTerminal) {
   EXPECT_EQ(r.status, 0) << r.err;
   // Narrowed columns; the heading is cut, the long datastore name wraps, and
   // the bar is never cut.
-  EXPECT_EQ(r.out, " Virtual machines  Total: 8  Run: 3 \n\n"
-                   "Status   Name     vCPU  Memo  Data  \n" +
-                       Rule(36) +
-                       "\n"
-                       "Running  alpha    16    8     fast  \n"
-                       "Running  bravo    8     3           \n"
-                       "Paused   charlie  1     1           \n"
-                       "Running  delta    2     2           \n"
-                       "Stopped  echo     4     4     fast  \n"
-                       "Failed   foxtrot  1     1     data  \n"
-                       "                              stor  \n"
-                       "                              e1    \n"
-                       "Paused   golf     2     2           \n"
-                       "Unknown  hotel    1     1           \n");
+  EXPECT_EQ(r.out,
+            " Virtual machines  Total: 8  Run: 3 \n\n"
+            "Status   Name     vCPU  Memo  Data  \n" +
+                Rule(36) +
+                "\n"
+                "Running  alpha    16    8     fast  \n"
+                "Running  bravo    8     3           \n"
+                "Paused   charlie  1     1           \n"
+                "Running  delta    2     2           \n"
+                "Stopped  echo     4     4     fast  \n"
+                "Failed   foxtrot  1     1     data  \n"
+                "                              stor  \n"
+                "                              e1    \n"
+                "Paused   golf     2     2           \n"
+                "Unknown  hotel    1     1           \n");
 }
 
 TEST(ListLibvirt, TwoHostsGetAHostColumn) {
@@ -190,12 +194,13 @@ TEST(ListLibvirt, TwoHostsGetAHostColumn) {
   const std::string host = localHostName();
   const std::size_t width = std::max<std::size_t>(host.size(), 4);
   auto cell = [&](const std::string& text) { return text + std::string(width - text.size() + 2, ' '); };
-  EXPECT_EQ(r.out, " Virtual machines  Total: 3  Run: 1 \n\n"
-                   "Status   Name   vCPU  Memory  Datastore  " + cell("Host") + "\n" +
-                       Rule(41 + static_cast<int>(width) + 2) + "\n" +
-                       "Paused   mike   1     1                  " + cell(host) + "\n" +
-                       "Stopped  alpha  2     2                  " + cell(host) + "\n" +
-                       "Running  zulu   1     1                  " + cell(host) + "\n");
+  EXPECT_EQ(r.out,
+            " Virtual machines  Total: 3  Run: 1 \n\n"
+            "Status   Name   vCPU  Memory  Datastore  " +
+                cell("Host") + "\n" + Rule(41 + static_cast<int>(width) + 2) + "\n" +
+                "Paused   mike   1     1                  " + cell(host) + "\n" +
+                "Stopped  alpha  2     2                  " + cell(host) + "\n" +
+                "Running  zulu   1     1                  " + cell(host) + "\n");
 }
 
 TEST(ListLibvirt, AHundredURIsAtOnce) {
@@ -276,9 +281,14 @@ TEST(ListLibvirt, WithoutTheVariableTheSampleScreenStays) {
 }
 
 TEST(ListLibvirt, TheVariableChangesNoOtherScreen) {
-  const std::vector<std::vector<std::string>> commands = {
-      {}, {"--help"}, {"list", "-h"}, {"help", "list"}, {"__complete", ""}, {"__complete", "l"},
-      {"completion", "bash"}, {"nonsense"}};
+  const std::vector<std::vector<std::string>> commands = {{},
+                                                          {"--help"},
+                                                          {"list", "-h"},
+                                                          {"help", "list"},
+                                                          {"__complete", ""},
+                                                          {"__complete", "l"},
+                                                          {"completion", "bash"},
+                                                          {"nonsense"}};
   for (const auto& args : commands) {
     RunOptions plain;
     plain.args = args;

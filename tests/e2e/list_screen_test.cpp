@@ -9,8 +9,7 @@ namespace orvo::e2e {
 namespace {
 
 TEST(ListScreen, PlainScreenByteForByte) {
-  const std::vector<std::vector<std::string>> commands = {
-      {"list"}, {"l"}, {"list", "a", "b"}, {"l", "--", "-x"}};
+  const std::vector<std::vector<std::string>> commands = {{"list"}, {"l"}, {"list", "a", "b"}, {"l", "--", "-x"}};
   for (const auto& args : commands) {
     RunResult r = RunOrvo(args);
     EXPECT_EQ(r.out, list::kPlainScreen) << args[0] << " with " << args.size() - 1 << " more";

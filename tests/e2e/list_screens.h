@@ -29,7 +29,7 @@ inline const std::string kTableHeaderColour =
     "\x1b[1;92mMemory\x1b[0m  \x1b[1;92mDatastore\x1b[0m   \n";
 
 inline const std::string kTableRowsColour =
-    "\x1b[93mCreating\x1b[0m  Velmora VM   8     8       datastore   \n"  // yellow
+    "\x1b[93mCreating\x1b[0m  Velmora VM   8     8       datastore   \n"   // yellow
     "\x1b[92mRunning\x1b[0m   Velmora VM2  18    8       datastore2  \n";  // green
 
 // Palette256 and TrueColor: the bar's blue is palette 21, its grey 238.
@@ -44,10 +44,8 @@ inline const std::string kBasicBar =
     "\x1b[100m \x1b[0m\x1b[3;97;100mTotal: 2\x1b[0m\x1b[100m \x1b[0m"
     "\x1b[100m \x1b[0m\x1b[3;97;100mRun: 1\x1b[0m\x1b[100m \x1b[0m\n";
 
-inline const std::string kPaletteScreen =
-    kPaletteBar + "\n" + kTableHeaderColour + Rule(49) + "\n" + kTableRowsColour;
-inline const std::string kBasicScreen =
-    kBasicBar + "\n" + kTableHeaderColour + Rule(49) + "\n" + kTableRowsColour;
+inline const std::string kPaletteScreen = kPaletteBar + "\n" + kTableHeaderColour + Rule(49) + "\n" + kTableRowsColour;
+inline const std::string kBasicScreen = kBasicBar + "\n" + kTableHeaderColour + Rule(49) + "\n" + kTableRowsColour;
 
 // Splits at LF; a final LF ends the last line and starts none.
 inline std::vector<std::string> Lines(std::string_view text) {

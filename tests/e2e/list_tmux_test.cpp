@@ -64,8 +64,7 @@ Screen parseCapture(const std::string& capture) {
         continue;
       }
       size_t length = 1;
-      while (i + length < line.size() && (static_cast<unsigned char>(line[i + length]) & 0xC0) == 0x80)
-        ++length;
+      while (i + length < line.size() && (static_cast<unsigned char>(line[i + length]) & 0xC0) == 0x80) ++length;
       Cell cell = pen;
       cell.text = line.substr(i, length);
       row.push_back(cell);
@@ -88,8 +87,7 @@ std::string trimmed(std::string s) {
 
 // Every cell of row[from, from + count) passes `check`.
 template <typename Check>
-void expectCells(const std::vector<Cell>& row, size_t from, size_t count, Check check,
-                 const std::string& what) {
+void expectCells(const std::vector<Cell>& row, size_t from, size_t count, Check check, const std::string& what) {
   ASSERT_GE(row.size(), from + count) << what;
   for (size_t i = from; i < from + count; ++i) EXPECT_TRUE(check(row[i])) << what << ", cell " << i;
 }
@@ -108,13 +106,9 @@ std::string captureWhenShown(Tmux& tmux, const std::string& marker) {
 
 // Runs the program in a clean environment that asks for 256 colours, then
 // keeps the pane open so that it can be read.
-std::string listCommand() {
-  return std::string("env -i TERM=xterm-256color ") + ORVO_BINARY + " list; exec cat";
-}
+std::string listCommand() { return std::string("env -i TERM=xterm-256color ") + ORVO_BINARY + " list; exec cat"; }
 
-const auto plainCell = [](const Cell& c) {
-  return !c.bold && !c.italic && c.fg.empty() && c.bg.empty();
-};
+const auto plainCell = [](const Cell& c) { return !c.bold && !c.italic && c.fg.empty() && c.bg.empty(); };
 
 void expectSummaryBar(const std::vector<Cell>& bar) {
   EXPECT_EQ(text(bar), " Virtual machines  Total: 2  Run: 1 ");
@@ -141,8 +135,7 @@ TEST(ListInTmux, EightyColumns) {
   EXPECT_TRUE(screen[1].empty());
 
   const std::vector<Cell>& header = screen[2];
-  EXPECT_EQ(text(header),
-            "Status          Name            vCPU            Memory          Datastore       ");
+  EXPECT_EQ(text(header), "Status          Name            vCPU            Memory          Datastore       ");
   auto boldGreen = [](const Cell& c) { return c.bold && c.fg == "92" && c.bg.empty(); };
   expectCells(header, 0, 6, boldGreen, "Status");
   expectCells(header, 6, 10, plainCell, "after Status");
@@ -154,13 +147,13 @@ TEST(ListInTmux, EightyColumns) {
   EXPECT_EQ(text(screen[3]), list::Rule(80));
   expectCells(screen[3], 0, 80, plainCell, "rule");
 
-  EXPECT_EQ(text(screen[4]),
-            "Creating        Velmora VM      8               8               datastore       ");
-  expectCells(screen[4], 0, 8, [](const Cell& c) { return c.fg == "93" && !c.bold; }, "Creating");
+  EXPECT_EQ(text(screen[4]), "Creating        Velmora VM      8               8               datastore       ");
+  expectCells(
+      screen[4], 0, 8, [](const Cell& c) { return c.fg == "93" && !c.bold; }, "Creating");
   expectCells(screen[4], 8, 72, plainCell, "first row");
-  EXPECT_EQ(text(screen[5]),
-            "Running         Velmora VM2     18              8               datastore2      ");
-  expectCells(screen[5], 0, 7, [](const Cell& c) { return c.fg == "92" && !c.bold; }, "Running");
+  EXPECT_EQ(text(screen[5]), "Running         Velmora VM2     18              8               datastore2      ");
+  expectCells(
+      screen[5], 0, 7, [](const Cell& c) { return c.fg == "92" && !c.bold; }, "Running");
   expectCells(screen[5], 7, 73, plainCell, "second row");
 
   for (size_t row = 6; row < screen.size(); ++row) EXPECT_EQ(trimmed(text(screen[row])), "") << row;
@@ -190,8 +183,10 @@ TEST(ListInTmux, FortyColumns) {
   expectCells(screen[4], 0, 7, yellow, "Creatin");
   expectCells(screen[5], 0, 1, yellow, "g, the wrapped end of Creating");
   expectCells(screen[5], 1, 39, plainCell, "after the wrapped label");
-  expectCells(screen[6], 0, 7, [](const Cell& c) { return c.fg == "92"; }, "Running");
-  expectCells(screen[2], 9, 4, [](const Cell& c) { return c.bold && c.fg == "92"; }, "Name");
+  expectCells(
+      screen[6], 0, 7, [](const Cell& c) { return c.fg == "92"; }, "Running");
+  expectCells(
+      screen[2], 9, 4, [](const Cell& c) { return c.bold && c.fg == "92"; }, "Name");
   for (size_t row = 8; row < screen.size(); ++row) EXPECT_EQ(trimmed(text(screen[row])), "") << row;
 }
 

@@ -16,7 +16,8 @@ namespace {
 // Whether an ELF file asks for a program interpreter (the dynamic loader).
 bool AsksForInterpreter(const std::string& image) {
   constexpr uint32_t kInterpreter = 3;  // PT_INTERP
-  if (image.size() < 64 || image.compare(0, 4, "\x7f" "ELF") != 0 || image[4] != 2) {
+  // "\177ELF": DEL and "ELF", the start of every ELF file.
+  if (image.size() < 64 || image.compare(0, 4, "\177ELF") != 0 || image[4] != 2) {
     ADD_FAILURE() << "not a 64-bit ELF file";
     return true;
   }

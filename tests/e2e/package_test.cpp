@@ -15,8 +15,7 @@ namespace {
 // name starts with `name` and a separator ("orvo" is not "orvo-libvirt").
 fs::path MakePackage(const std::string& generator, const fs::path& out, const std::string& name = "orvo") {
   RunResult r = Tool(CacheValue("CMAKE_CPACK_COMMAND"),
-                     {"-G", generator, "--config", (BuildDir() / "CPackConfig.cmake").string(),
-                      "-B", out.string()});
+                     {"-G", generator, "--config", (BuildDir() / "CPackConfig.cmake").string(), "-B", out.string()});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   const std::string suffix = generator == "DEB" ? ".deb" : ".tar.gz";
   const std::string prefix = name + (generator == "DEB" ? "_" : "-");
@@ -69,8 +68,8 @@ TEST(Package, LibvirtHelperComesInAPackageOfItsOwn) {
   fs::path deb = MakePackage("DEB", dir.path / "out", "orvo-libvirt");
   ASSERT_FALSE(deb.empty());
   RunResult fields = Tool("/usr/bin/env", {"dpkg-deb", "-f", deb.string(), "Package", "Depends"});
-  EXPECT_TRUE(fields.out.starts_with("Package: orvo-libvirt\nDepends: orvo (= " +
-                                     CacheValue("CMAKE_PROJECT_VERSION") + ")"))
+  EXPECT_TRUE(
+      fields.out.starts_with("Package: orvo-libvirt\nDepends: orvo (= " + CacheValue("CMAKE_PROJECT_VERSION") + ")"))
       << fields.out;
   EXPECT_NE(fields.out.find("libvirt0"), std::string::npos) << fields.out;
 

@@ -14,8 +14,7 @@ namespace {
 TEST(FromJSONTest, ReadsBackWhatToJSONWrites) {
   const VirtualMachineOutput cases[] = {
       {},  // every field zero: "{}"
-      {"0b6d4c9e-8f0a-4c1e-9a55-2f1e3d4c5b6a", VMStatus::Running, "Velmora VM2", true, 18,
-       "datastore2", 8},
+      {"0b6d4c9e-8f0a-4c1e-9a55-2f1e3d4c5b6a", VMStatus::Running, "Velmora VM2", true, 18, "datastore2", 8},
       {"", VMStatus{9}, "", false, INT64_MIN, "", INT64_MAX},  // unnamed state, extreme numbers
       {"", VMStatus{-1}, "", false, -4, "", 0},
       {"u", VMStatus::Paused, "Вывод 表 😀 \"q\" \\ \t\n\r", false, 1, "\u2028", 1},
@@ -65,32 +64,33 @@ TEST(FromJSONTest, RefusesEverythingThatIsNotARecord) {
       "42",
       "{",
       R"({"name":"a")",
-      R"({"name":"a"} )"  "x",               // trailing bytes
-      R"({"name":"a"}{"name":"b"})",           // two objects on one line
-      R"({"name":"a",})",                      // trailing comma
-      R"({name:"a"})",                         // bare key
+      R"({"name":"a"} )"
+      "x",                            // trailing bytes
+      R"({"name":"a"}{"name":"b"})",  // two objects on one line
+      R"({"name":"a",})",             // trailing comma
+      R"({name:"a"})",                // bare key
       R"({'name':'a'})",
-      R"({"name":1})",                         // wrong types under known keys
+      R"({"name":1})",  // wrong types under known keys
       R"({"name":null})",
       R"({"vm_uuid":["x"]})",
       R"({"status":"2"})",
       R"({"status":2.0})",
       R"({"cpu":1e3})",
       R"({"cpu":true})",
-      R"({"memory":9223372036854775808})",     // one beyond int64
+      R"({"memory":9223372036854775808})",  // one beyond int64
       R"({"memory":-9223372036854775809})",
       R"({"autostart":1})",
       R"({"autostart":"true"})",
       R"({"datastore_name":{}})",
-      "{\"name\":\"a\xff\"}",                  // invalid UTF-8 inside a text
-      "{\"name\":\"\xc0\xaf\"}",               // overlong "/"
-      "{\"name\":\"\xed\xa0\x80\"}",           // an encoded surrogate
-      R"({"name":"\ud800"})",                  // a lone surrogate escape
-      R"({"name":"\udc00\ud800"})",            // the pair reversed
-      R"({"name":"\x41"})",                    // not a JSON escape
-      "{\"name\":\"tab\there\"}",              // a raw control character
-      std::string("{\"name\":\"a\"}\0", 13),   // NUL after the object
-      std::string(100000, '['),                // deep nesting
+      "{\"name\":\"a\xff\"}",                 // invalid UTF-8 inside a text
+      "{\"name\":\"\xc0\xaf\"}",              // overlong "/"
+      "{\"name\":\"\xed\xa0\x80\"}",          // an encoded surrogate
+      R"({"name":"\ud800"})",                 // a lone surrogate escape
+      R"({"name":"\udc00\ud800"})",           // the pair reversed
+      R"({"name":"\x41"})",                   // not a JSON escape
+      "{\"name\":\"tab\there\"}",             // a raw control character
+      std::string("{\"name\":\"a\"}\0", 13),  // NUL after the object
+      std::string(100000, '['),               // deep nesting
   };
   for (const std::string& c : cases) EXPECT_FALSE(FromJSON(c).has_value()) << c.substr(0, 80);
 }

@@ -50,7 +50,7 @@ void expectNothingRaw(const std::string& text) {
 TEST(LibvirtHelperTest, EveryDomainStateBecomesItsStatus) {
   Node node;
   // virDomainState numbers 0-7, and a domain with no state given (running).
-  const char* names[] = {"s0 nostate", "s1 running",  "s2 blocked", "s3 paused",
+  const char* names[] = {"s0 nostate",  "s1 running", "s2 blocked", "s3 paused",
                          "s4 shutdown", "s5 shutoff", "s6 crashed", "s7 pmsuspended"};
   for (int s = 0; s < 8; ++s) {
     NodeDomain d = domain(names[s], static_cast<std::uint64_t>(s + 1));
@@ -65,7 +65,7 @@ TEST(LibvirtHelperTest, EveryDomainStateBecomesItsStatus) {
   RunResult r = listNode(node);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, line(1, R"("name":"s0 nostate","cpu":2,"memory":1)") +               // no status key: 0
+  EXPECT_EQ(r.out, line(1, R"("name":"s0 nostate","cpu":2,"memory":1)") +  // no status key: 0
                        line(2, R"("status":2,"name":"s1 running","cpu":2,"memory":1)") +
                        line(3, R"("status":2,"name":"s2 blocked","cpu":2,"memory":1)") +
                        line(4, R"("status":5,"name":"s3 paused","cpu":2,"memory":1)") +
@@ -149,26 +149,27 @@ TEST(LibvirtHelperTest, FirstDiskNamesItsDatastore) {
 TEST(LibvirtHelperTest, HostileNamesComeOutEscaped) {
   Node node;
   node.domains = {
-      domain("\u009b31mred\u009b0m", 1),            // C1 CSI
-      domain("evil\u202etxt.exe\u2066", 2),         // bidi override and isolate
-      domain("q\"'\\\\z", 3),                       // quotes and backslashes
-      domain("line\nfeed\rreturn\ttab", 4),         // libvirt takes these in names
-      domain("\u0085next \u00a0 \u2028sep", 5),     // NEL, no-break space, line separator
-      domain(std::string(1 << 20, 'n'), 6),         // a 1 MiB name
+      domain("\u009b31mred\u009b0m", 1),         // C1 CSI
+      domain("evil\u202etxt.exe\u2066", 2),      // bidi override and isolate
+      domain("q\"'\\\\z", 3),                    // quotes and backslashes
+      domain("line\nfeed\rreturn\ttab", 4),      // libvirt takes these in names
+      domain("\u0085next \u00a0 \u2028sep", 5),  // NEL, no-break space, line separator
+      domain(std::string(1 << 20, 'n'), 6),      // a 1 MiB name
   };
   RunResult r = listNode(node);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   expectNothingRaw(r.out);
   // Compared whole without printing it: the output holds a 1 MiB line.
-  const std::string want =
-      line(2, R"("status":2,"name":"evil\u202etxt.exe\u2066","cpu":1,"memory":1)") +
-      line(4, R"("status":2,"name":"line\nfeed\rreturn\ttab","cpu":1,"memory":1)") +
-      line(6, R"("status":2,"name":")" + std::string(1 << 20, 'n') + R"(","cpu":1,"memory":1)") +
-      line(3, R"("status":2,"name":"q\"'\\\\z","cpu":1,"memory":1)") +
-      // Byte order: U+0085 (C2 85) before U+009B (C2 9B), both after ASCII.
-      line(5, R"("status":2,"name":"\u0085next )" "\u00a0" R"( \u2028sep","cpu":1,"memory":1)") +
-      line(1, R"("status":2,"name":"\u009b31mred\u009b0m","cpu":1,"memory":1)");
+  const std::string want = line(2, R"("status":2,"name":"evil\u202etxt.exe\u2066","cpu":1,"memory":1)") +
+                           line(4, R"("status":2,"name":"line\nfeed\rreturn\ttab","cpu":1,"memory":1)") +
+                           line(6, R"("status":2,"name":")" + std::string(1 << 20, 'n') + R"(","cpu":1,"memory":1)") +
+                           line(3, R"("status":2,"name":"q\"'\\\\z","cpu":1,"memory":1)") +
+                           // Byte order: U+0085 (C2 85) before U+009B (C2 9B), both after ASCII.
+                           line(5, R"("status":2,"name":"\u0085next )"
+                                   "\u00a0"
+                                   R"( \u2028sep","cpu":1,"memory":1)") +
+                           line(1, R"("status":2,"name":"\u009b31mred\u009b0m","cpu":1,"memory":1)");
   EXPECT_TRUE(r.out == want) << r.out.substr(0, 400);
 }
 
@@ -243,7 +244,8 @@ TEST(LibvirtHelperTest, CommandLine) {
 
 TEST(LibvirtHelperTest, AReaderThatGoesAwayEndsQuietly) {
   Node node;
-  for (std::uint64_t i = 0; i < 2000; ++i) node.domains.push_back(domain(std::string("m").append(std::to_string(i)), i + 1));
+  for (std::uint64_t i = 0; i < 2000; ++i)
+    node.domains.push_back(domain(std::string("m").append(std::to_string(i)), i + 1));
   NodeFile file(node);
   RunOptions options;
   options.program = ORVO_LIBVIRT_BINARY;

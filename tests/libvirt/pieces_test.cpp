@@ -2,13 +2,11 @@
 // reading descriptions, ordering.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-
 #include "orvo-libvirt/escape.h"
 #include "orvo-libvirt/mapping.h"
 #include "orvo-libvirt/output.h"
 #include "orvo-libvirt/xml.h"
+#include "tests/support/files.h"
 
 namespace orvo::libvirt {
 namespace {
@@ -16,6 +14,7 @@ namespace {
 TEST(PoolByTargetPathTest, ClaimsOnlyPathsInsideTheDirectory) {
   const std::vector<Pool> pools = {
       {"vm", "/srv/vm"}, {"slash", "/srv/slash/"}, {"outer", "/data"}, {"inner", "/data/fast"}, {"none", ""}};
+  // clang-format off
   struct Case {
     const char* path;
     const char* want;  // nullptr: no pool
@@ -31,6 +30,7 @@ TEST(PoolByTargetPathTest, ClaimsOnlyPathsInsideTheDirectory) {
       {"relative/a.img", nullptr},
       {"", nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const std::optional<std::string> got = PoolByTargetPath(pools, c.path);
     if (c.want == nullptr) {
@@ -56,13 +56,13 @@ TEST(EscapeForTerminalTest, LeavesNothingATerminalActsOn) {
     const char* want;
   } cases[] = {
       {"test:///a b/c.xml", "test:///a b/c.xml"},
-      {"\x1b[31mred", "\\x1b[31mred"},                  // ESC
+      {"\x1b[31mred", "\\x1b[31mred"},  // ESC
       {std::string("a\0b\n\r\t\x7f", 7), "a\\x00b\\x0a\\x0d\\x09\\x7f"},
-      {"\u009b31m", "\\u009b31m"},                      // C1 CSI
+      {"\u009b31m", "\\u009b31m"},                          // C1 CSI
       {"x\u202ey\u2066\u200f", "x\\u202ey\\u2066\\u200f"},  // bidi controls
-      {"\xff\xc3", "\\xff\\xc3"},                        // invalid UTF-8
-      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},               // surrogate
-      {"Вывод 表 😀 \\", "Вывод 表 😀 \\"},             // printable text and backslash as is
+      {"\xff\xc3", "\\xff\\xc3"},                           // invalid UTF-8
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                  // surrogate
+      {"Вывод 表 😀 \\", "Вывод 表 😀 \\"},                   // printable text and backslash as is
   };
   for (const Case& c : cases) EXPECT_EQ(EscapeForTerminal(c.in), c.want);
 }
@@ -95,15 +95,33 @@ TEST(FirstDiskSourceTest, ReadsTheFirstDiskThatHasASource) {
 }
 
 TEST(XMLTest, LoadsNoExternalEntity) {
-  const std::string secret = ::testing::TempDir() + "orvo-xml-secret";
-  std::ofstream(secret) << "SECRET";
+  const e2e::ScratchDir dir("orvo-xml");
+  const std::string secret = (dir.path / "secret").string();
+  e2e::WriteFile(secret, "SECRET");
   const std::string doctype = "<!DOCTYPE x [<!ENTITY x SYSTEM 'file://" + secret + "'>]>";
   const DiskSource disk =
       FirstDiskSource(doctype + "<domain><devices><disk><source file='/a&x;'/></disk></devices></domain>");
   EXPECT_EQ(disk.path.find("SECRET"), std::string::npos) << disk.path;
   const std::string path = PoolTargetPath(doctype + "<pool><target><path>/a&x;</path></target></pool>");
   EXPECT_EQ(path.find("SECRET"), std::string::npos) << path;
-  std::remove(secret.c_str());
+}
+
+// Entities nested six deep, ten references each: a 1 KB description that
+// expands to 10 MB, and each level more to ten times that. libxml2's limits
+// refuse such a document, so nothing is read from it.
+TEST(XMLTest, RefusesEntitiesThatExpandManyTimesOver) {
+  std::string entities = "<!ENTITY e0 'aaaaaaaaaa'>";
+  for (int level = 1; level <= 6; ++level) {
+    entities += "<!ENTITY e" + std::to_string(level) + " '";
+    for (int k = 0; k < 10; ++k) entities += "&e" + std::to_string(level - 1) + ";";
+    entities += "'>";
+  }
+  const DiskSource disk = FirstDiskSource("<!DOCTYPE domain [" + entities +
+                                          "]><domain><devices><disk><source file='/&e6;'/></disk></devices></domain>");
+  EXPECT_EQ(disk, DiskSource{}) << disk.path.size() << " bytes of path";
+  const std::string path =
+      PoolTargetPath("<!DOCTYPE pool [" + entities + "]><pool><target><path>/&e6;</path></target></pool>");
+  EXPECT_EQ(path, "") << path.size() << " bytes of path";
 }
 
 TEST(PoolTargetPathTest, ReadsTheTargetPath) {

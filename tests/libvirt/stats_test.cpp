@@ -5,6 +5,8 @@
 #include <libvirt/libvirt.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "orvo-libvirt/stats.h"
 
@@ -81,6 +83,38 @@ TEST(ReadStatsTest, WhatTheDriverLeavesOutStaysEmpty) {
   Params none;
   none.UInt("block.count", 0);
   EXPECT_EQ(none.Read().blockCount, 0u);
+}
+
+// The first disk is the lowest-numbered one below the count that has a
+// path, wherever the daemon puts it in the record; fields of another form
+// name no disk, and a count far beyond the record costs nothing.
+TEST(ReadStatsTest, FirstDiskIsTheLowestNumberedWithAPath) {
+  struct Case {
+    const char* what;
+    unsigned count;
+    std::vector<std::pair<const char*, const char*>> paths;
+    const char* want;
+  } cases[] = {
+      {"listed out of order", 3, {{"block.2.path", "/c"}, {"block.1.path", "/b"}}, "/b"},
+      {"beyond the count", 2, {{"block.2.path", "/c"}}, ""},
+      {"an empty path is none", 2, {{"block.0.path", ""}, {"block.1.path", "/b"}}, "/b"},
+      {"not as libvirt writes numbers",
+       9,
+       {{"block.01.path", "/a"}, {"block.+1.path", "/b"}, {"block..path", "/c"}, {"block.1x.path", "/d"}},
+       ""},
+      {"other fields", 9, {{"block.1.name", "vda"}, {"block.1.pathx", "/a"}, {"xblock.1.path", "/b"}}, ""},
+      {"a number past unsigned", 9, {{"block.99999999999.path", "/a"}, {"block.8.path", "/b"}}, "/b"},
+      {"the largest count, no path", 4294967295u, {{"block.0.name", "vda"}}, ""},
+      {"the largest count, a late path", 4294967295u, {{"block.4000000000.path", "/z"}}, "/z"},
+  };
+  for (const Case& c : cases) {
+    Params p;
+    p.UInt("block.count", c.count);
+    for (const auto& [field, path] : c.paths) p.String(field, path);
+    const Stats s = p.Read();
+    EXPECT_EQ(s.blockCount, c.count) << c.what;
+    EXPECT_EQ(s.firstPath, c.want) << c.what;
+  }
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 // the daemon has them, many URIs at once, and URIs that refuse or never answer
 // beside a good one.
 #include <arpa/inet.h>
-#include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <chrono>
 
 #include "tests/libvirt_daemon/real_machines.h"
 
@@ -35,8 +35,7 @@ class SilentListener {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd_, 64) != 0 ||
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 64) != 0 ||
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
       return;
     }
@@ -100,8 +99,7 @@ TEST_F(RealDaemon, RefusedAndSilentUrisBesideAGoodOne) {
 
   const auto start = std::chrono::steady_clock::now();
   RunResult r = ListWith(refused + " " + daemon().Uri() + "\t" + mute, 40);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   EXPECT_FALSE(r.timedOut) << "orvo list still running after 40 s";
   EXPECT_EQ(r.out, HostsScreen({LocalHostName()}));

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "tests/support/libvirt_daemon.h"
@@ -18,15 +18,15 @@
 namespace orvo::e2e::real {
 
 // Skips the test with the reason, or fails it in CI, which can run a daemon.
-#define ORVO_SKIP_OR_FAIL_IF(why)                  \
-  do {                                             \
-    const std::string reason_ = (why);             \
-    if (!reason_.empty()) {                        \
-      if (::orvo::e2e::RunningInCi()) {            \
-        GTEST_FAIL() << reason_ << " (CI=true)";   \
-      }                                            \
-      GTEST_SKIP() << reason_;                     \
-    }                                              \
+#define ORVO_SKIP_OR_FAIL_IF(why)                \
+  do {                                           \
+    const std::string reason_ = (why);           \
+    if (!reason_.empty()) {                      \
+      if (::orvo::e2e::RunningInCi()) {          \
+        GTEST_FAIL() << reason_ << " (CI=true)"; \
+      }                                          \
+      GTEST_SKIP() << reason_;                   \
+    }                                            \
   } while (false)
 
 inline std::string HelperUnavailable() {
@@ -115,8 +115,7 @@ inline const std::string kOneHostScreen =
 // The plain screen with the Host column: the machines once for each host, in
 // the order given. Every column is as wide as its widest cell and two spaces.
 inline std::string HostsScreen(const std::vector<std::string>& hosts) {
-  std::vector<std::vector<std::string>> table = {
-      {"Status", "Name", "vCPU", "Memory", "Datastore", "Host"}};
+  std::vector<std::vector<std::string>> table = {{"Status", "Name", "vCPU", "Memory", "Datastore", "Host"}};
   for (const std::string& host : hosts) {
     for (auto row : kRows) {
       row.push_back(host);

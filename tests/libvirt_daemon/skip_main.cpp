@@ -7,8 +7,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   const auto& tests = *::testing::UnitTest::GetInstance();
-  if (result == 0 && tests.test_to_run_count() > 0 &&
-      tests.skipped_test_count() == tests.test_to_run_count()) {
+  if (result == 0 && tests.test_to_run_count() > 0 && tests.skipped_test_count() == tests.test_to_run_count()) {
     return 77;
   }
   return result;

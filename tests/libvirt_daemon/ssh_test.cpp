@@ -72,9 +72,8 @@ TEST_F(OverSsh, HelperWritesTheSameLines) {
 TEST_F(OverSsh, LibsshTransport) {
   const SshServer& server = *Server().server;
   const std::string libssh = "qemu+libssh://root@127.0.0.1:" + std::to_string(server.Port()) +
-                             "/session?socket=" + Shared().daemon->SocketPath() +
-                             "&keyfile=" + server.KeyFile() + "&known_hosts=" +
-                             server.KnownHosts() + "&sshauth=privkey";
+                             "/session?socket=" + Shared().daemon->SocketPath() + "&keyfile=" + server.KeyFile() +
+                             "&known_hosts=" + server.KnownHosts() + "&sshauth=privkey";
   RunResult r = Helper(libssh);
   EXPECT_EQ(r.out, kHelperLines);
   EXPECT_EQ(r.err, "");
@@ -101,8 +100,7 @@ TEST_F(OverSsh, RemoteAndLocalInUriOrder) {
 TEST_F(OverSsh, RefusedKeyBesideAGoodHost) {
   const SshServer& server = *Server().server;
   std::string refused = uri();
-  refused.replace(refused.find(server.KeyFile()), server.KeyFile().size(),
-                  server.Directory() + "/host_key");
+  refused.replace(refused.find(server.KeyFile()), server.KeyFile().size(), server.Directory() + "/host_key");
   RunResult r = ListWith(Shared().daemon->Uri() + " " + refused);
   EXPECT_EQ(r.out, HostsScreen({LocalHostName()}));
   EXPECT_EQ(r.status, 1);

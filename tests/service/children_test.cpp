@@ -28,9 +28,7 @@ std::vector<std::string> shell(const std::string& script, std::vector<std::strin
   return argv;
 }
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // No child of this process is left, ended or not: all were reaped.
 void expectNoChildrenLeft() {
@@ -51,8 +49,7 @@ class ChildrenTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(ChildrenTest, ExitStatusAndBothStreams) {
   std::vector<ChildResult> r = RunChildren(
-      {shell("echo out; echo err >&2; exit 3"), shell("printf 'no line feed'"), shell("kill -SEGV $$")},
-      limits());
+      {shell("echo out; echo err >&2; exit 3"), shell("printf 'no line feed'"), shell("kill -SEGV $$")}, limits());
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0].end, ChildEnd::Exited);
   EXPECT_EQ(r[0].code, 3);
@@ -71,8 +68,7 @@ TEST_P(ChildrenTest, FloodingBothStreamsAtOnceDoesNotDeadlock) {
   // children: a reader that waits on one stream would hang here.
   ChildLimits l = limits();
   l.maxErrorOutput = 8 << 20;
-  const std::string flood =
-      "head -c 3000000 /dev/zero | tr '\\0' o & head -c 3000000 /dev/zero | tr '\\0' e >&2; wait";
+  const std::string flood = "head -c 3000000 /dev/zero | tr '\\0' o & head -c 3000000 /dev/zero | tr '\\0' e >&2; wait";
   std::vector<ChildResult> r = RunChildren({shell(flood), shell(flood), shell(flood)}, l);
   for (const ChildResult& c : r) {
     EXPECT_EQ(c.end, ChildEnd::Exited);
@@ -85,8 +81,7 @@ TEST_P(ChildrenTest, FloodingBothStreamsAtOnceDoesNotDeadlock) {
 TEST_P(ChildrenTest, ErrorsBeyondTheirLimitAreReadAndDropped) {
   ChildLimits l = limits();
   l.maxErrorOutput = 100;
-  std::vector<ChildResult> r =
-      RunChildren({shell("head -c 1000000 /dev/zero | tr '\\0' e >&2; echo done")}, l);
+  std::vector<ChildResult> r = RunChildren({shell("head -c 1000000 /dev/zero | tr '\\0' e >&2; echo done")}, l);
   EXPECT_EQ(r[0].end, ChildEnd::Exited);
   EXPECT_EQ(r[0].out, "done\n");
   EXPECT_EQ(r[0].err, std::string(100, 'e'));
@@ -106,12 +101,10 @@ TEST_P(ChildrenTest, ChildrenThatNeverEndAreKilledAtTheDeadline) {
   ChildLimits l = limits();
   l.deadline = milliseconds(300);
   const Clock::time_point start = Clock::now();
-  std::vector<ChildResult> r = RunChildren(
-      {shell("echo partial; sleep 100"),
-       shell("exec >&- 2>&-; sleep 100"),  // closes its pipes and lives on
-       shell("trap '' TERM INT HUP; sleep 100"),
-       shell("echo quick")},
-      l);
+  std::vector<ChildResult> r = RunChildren({shell("echo partial; sleep 100"),
+                                            shell("exec >&- 2>&-; sleep 100"),  // closes its pipes and lives on
+                                            shell("trap '' TERM INT HUP; sleep 100"), shell("echo quick")},
+                                           l);
   const double elapsed = secondsSince(start);
   EXPECT_GE(elapsed, 0.3);
   EXPECT_LT(elapsed, 3.0);
@@ -144,8 +137,7 @@ TEST_P(ChildrenTest, AChildThatEndsWhileItsOwnChildHoldsThePipesIsDoneAtOnce) {
 TEST_P(ChildrenTest, StandardInputIsEmptyAndTheEnvironmentIsInherited) {
   ::setenv("ORVO_CHILDREN_TEST", "inherited value", 1);
   std::vector<ChildResult> r =
-      RunChildren({shell("cat; echo \"$ORVO_CHILDREN_TEST\""), shell("printf %s \"$1\"", {"-- -x"})},
-                  limits());
+      RunChildren({shell("cat; echo \"$ORVO_CHILDREN_TEST\""), shell("printf %s \"$1\"", {"-- -x"})}, limits());
   ::unsetenv("ORVO_CHILDREN_TEST");
   EXPECT_EQ(r[0].end, ChildEnd::Exited);
   EXPECT_EQ(r[0].out, "inherited value\n");
@@ -161,8 +153,8 @@ TEST_P(ChildrenTest, ProgramsThatCannotStart) {
   const std::filesystem::path plain = name;
   std::ofstream(plain) << "not a program\n";
   std::filesystem::permissions(plain, std::filesystem::perms::owner_read);
-  std::vector<ChildResult> r = RunChildren(
-      {{"/nonexistent/orvo-libvirt", "--", "x"}, {plain.string()}, {}, shell("echo fine")}, limits());
+  std::vector<ChildResult> r =
+      RunChildren({{"/nonexistent/orvo-libvirt", "--", "x"}, {plain.string()}, {}, shell("echo fine")}, limits());
   std::filesystem::remove(plain);
   EXPECT_EQ(r[0].end, ChildEnd::NotStarted);
   EXPECT_EQ(r[0].code, ENOENT);
@@ -220,10 +212,9 @@ TEST_P(ChildrenTest, AnIgnoredSIGCHLDDoesNotLoseExitStatuses) {
   EXPECT_EQ(r[0].code, 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(ExitWatch, ChildrenTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "ExitDescriptor" : "Polling";
-                         });
+INSTANTIATE_TEST_SUITE_P(ExitWatch, ChildrenTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "ExitDescriptor" : "Polling";
+});
 
 }  // namespace
 }  // namespace orvo::service

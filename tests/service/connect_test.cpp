@@ -10,6 +10,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 TEST(ConnectURIsTest, WhiteSpaceOfEveryKindSeparates) {
+  // clang-format off
   struct Case {
     std::string value;
     Strings want;
@@ -29,6 +30,7 @@ TEST(ConnectURIsTest, WhiteSpaceOfEveryKindSeparates) {
       {"\x1b[2J test:///default", {"\x1b[2J", "test:///default"}},  // ESC stays, to be escaped
       {std::string("a\0b", 3), {std::string("a\0b", 3)}},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(ConnectURIs(c.value), c.want) << c.value;
 }
 
@@ -39,7 +41,7 @@ TEST(URIHostTest, AuthorityWithoutUserInfo) {
   } cases[] = {
       {"qemu+ssh://root@a/system", "a"},
       {"qemu+ssh://a/system", "a"},
-      {"qemu+ssh://root@a:2222/system", "a:2222"},  // the port tells two daemons apart
+      {"qemu+ssh://root@a:2222/system", "a:2222"},                 // the port tells two daemons apart
       {"qemu+ssh://root@[::1]:22/system?keyfile=/k", "[::1]:22"},  // IPv6
       {"qemu+ssh://[fe80::1]/system", "[fe80::1]"},
       {"qemu+tls://host.example.com/system", "host.example.com"},

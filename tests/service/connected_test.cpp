@@ -120,12 +120,11 @@ TEST_F(ConnectedTest, AMissingHelperSaysWhatToInstall) {
   EXPECT_TRUE(m.vms.empty());
   EXPECT_FALSE(m.answered);
   ASSERT_EQ(m.errors.size(), 1u);
-  EXPECT_EQ(m.errors[0],
-            "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed (looked for " +
-                dir_.string() + "/libexec/orvo/orvo-libvirt and " + dir_.string() +
-                "/../libexec/orvo/orvo-libvirt); it is built with orvo where libvirt's development "
-                "files are found: install them (Debian: libvirt-dev, Homebrew: libvirt), then build "
-                "and install orvo again");
+  EXPECT_EQ(m.errors[0], "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed (looked for " + dir_.string() +
+                             "/libexec/orvo/orvo-libvirt and " + dir_.string() +
+                             "/../libexec/orvo/orvo-libvirt); it is built with orvo where libvirt's development "
+                             "files are found: install them (Debian: libvirt-dev, Homebrew: libvirt), then build "
+                             "and install orvo again");
 }
 
 TEST_F(ConnectedTest, HelperIsFoundInTheBuildTreeFirstThenTheInstalledTree) {

@@ -10,8 +10,8 @@
 namespace orvo::service {
 namespace {
 
-using entity::VMStatus;
 using entity::VirtualMachineOutput;
+using entity::VMStatus;
 using Strings = std::vector<std::string>;
 
 ChildResult exited(int code, std::string out, std::string err = "") {
@@ -47,31 +47,45 @@ TEST(HelperAnswerTest, EveryFailureGivesItsLine) {
     Strings errors;
     bool answered;
   } cases[] = {
-      {"the helper's own reason", exited(1, "", "Error: test:///x: Connection refused\n"),
-       {"Error: test:///x: Connection refused"}, false},
-      {"several lines, blank ones skipped", exited(1, "", "\nError: a\n  \nError: b\n"),
-       {"Error: a", "Error: b"}, false},
-      {"failure without a word", exited(3, ""),
-       {"Error: test:///x: orvo-libvirt failed with exit status 3 and gave no reason"}, false},
-      {"success with an error line still fails", exited(0, "{}\n", "Error: test:///x: partly\n"),
-       {"Error: test:///x: partly"}, true},
-      {"a line that is someone else's", exited(1, "", "libvirt: error : boom\n"),
-       {"Error: test:///x: libvirt: error : boom"}, false},
-      {"killed by a signal", {ChildEnd::Signalled, SIGSEGV, "", ""},
-       {std::string("Error: test:///x: orvo-libvirt was ended by signal 11 (") + ::strsignal(SIGSEGV) +
-        ")"},
+      {"the helper's own reason",
+       exited(1, "", "Error: test:///x: Connection refused\n"),
+       {"Error: test:///x: Connection refused"},
        false},
-      {"no answer in time", {ChildEnd::TimedOut, 0, "", ""},
-       {"Error: test:///x: no answer within 10 s"}, false},
-      {"far too much", {ChildEnd::TooMuchOutput, 0, "", ""},
-       {"Error: test:///x: orvo-libvirt wrote more than 1024 MiB and was stopped"}, false},
-      {"not started", {ChildEnd::NotStarted, ENOENT, "", ""},
-       {std::string("Error: test:///x: cannot start /opt/orvo/libexec/orvo/orvo-libvirt: ") +
-        std::strerror(ENOENT)},
+      {"several lines, blank ones skipped",
+       exited(1, "", "\nError: a\n  \nError: b\n"),
+       {"Error: a", "Error: b"},
        false},
-      {"one bad line", exited(0, "{}\nnot json\n{}\n"),
-       {"Error: test:///x: orvo-libvirt wrote 1 line that is not a machine record (line 2)"}, true},
-      {"bad lines counted once", exited(0, "[]\n{\"name\":1}\n\n{}\n{\n"),
+      {"failure without a word",
+       exited(3, ""),
+       {"Error: test:///x: orvo-libvirt failed with exit status 3 and gave no reason"},
+       false},
+      {"success with an error line still fails",
+       exited(0, "{}\n", "Error: test:///x: partly\n"),
+       {"Error: test:///x: partly"},
+       true},
+      {"a line that is someone else's",
+       exited(1, "", "libvirt: error : boom\n"),
+       {"Error: test:///x: libvirt: error : boom"},
+       false},
+      {"killed by a signal",
+       {ChildEnd::Signalled, SIGSEGV, "", ""},
+       {std::string("Error: test:///x: orvo-libvirt was ended by signal 11 (") + ::strsignal(SIGSEGV) + ")"},
+       false},
+      {"no answer in time", {ChildEnd::TimedOut, 0, "", ""}, {"Error: test:///x: no answer within 10 s"}, false},
+      {"far too much",
+       {ChildEnd::TooMuchOutput, 0, "", ""},
+       {"Error: test:///x: orvo-libvirt wrote more than 1024 MiB and was stopped"},
+       false},
+      {"not started",
+       {ChildEnd::NotStarted, ENOENT, "", ""},
+       {std::string("Error: test:///x: cannot start /opt/orvo/libexec/orvo/orvo-libvirt: ") + std::strerror(ENOENT)},
+       false},
+      {"one bad line",
+       exited(0, "{}\nnot json\n{}\n"),
+       {"Error: test:///x: orvo-libvirt wrote 1 line that is not a machine record (line 2)"},
+       true},
+      {"bad lines counted once",
+       exited(0, "[]\n{\"name\":1}\n\n{}\n{\n"),
        {"Error: test:///x: orvo-libvirt wrote 4 lines that are not machine records (the first is "
         "line 1)"},
        true},
@@ -105,8 +119,7 @@ TEST(HelperAnswerTest, NoByteOfTheChildReachesALineRaw) {
                              "raw \x1b[2J\n"),
                       "test:///x");
   EXPECT_EQ(a.errors, (Strings{"Error: test:///x: \\x1b]0;owned\\a \\xff\\r",
-                               "Error: test:///x: \\x1b[2J already escaped",
-                               "Error: test:///x: raw \\x1b[2J"}));
+                               "Error: test:///x: \\x1b[2J already escaped", "Error: test:///x: raw \\x1b[2J"}));
   // The URI comes from the user's environment and is escaped the same way.
   HostAnswer b = read(exited(2, ""), "test:///\x1b[31mred\tx");
   EXPECT_EQ(b.errors, Strings{"Error: test:///\\x1b[31mred\\tx: orvo-libvirt failed with exit "

@@ -11,12 +11,11 @@
 namespace orvo::service {
 namespace {
 
-using entity::VMStatus;
 using entity::VirtualMachineOutput;
+using entity::VMStatus;
 
 const std::regex& version4Pattern() {
-  static const std::regex pattern(
-      "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+  static const std::regex pattern("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
   return pattern;
 }
 
@@ -52,9 +51,7 @@ TEST(VMServiceTest, TwoCallsDifferOnlyInTheirIdentifiers) {
   }
 }
 
-TEST(VMServiceTest, HandlesAreTheSameService) {
-  EXPECT_EQ(&VMService(), &VMService());
-}
+TEST(VMServiceTest, HandlesAreTheSameService) { EXPECT_EQ(&VMService(), &VMService()); }
 
 bool failingSource(void*, size_t) { return false; }
 

@@ -12,12 +12,9 @@ inline int CodePointWidth(UChar32 c) {
     case U_GCB_LF:
     case U_GCB_CONTROL:
     case U_GCB_EXTEND:
-    case U_GCB_ZWJ:
-      return 0;
-    case U_GCB_REGIONAL_INDICATOR:
-      return 2;
-    default:
-      break;
+    case U_GCB_ZWJ: return 0;
+    case U_GCB_REGIONAL_INDICATOR: return 2;
+    default: break;
   }
   if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)) {
     return u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION) ? 2 : 1;

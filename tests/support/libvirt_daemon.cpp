@@ -3,15 +3,15 @@
 #include <libvirt/libvirt.h>
 #include <libvirt/virterror.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "tests/support/tools.h"
 
@@ -95,8 +95,7 @@ bool startDaemon(const std::string& dir, const struct passwd& user, std::string*
       ::_exit(126);
     }
     CloseDescriptorsFrom(3);
-    if (::chdir(dir.c_str()) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 ||
-        ::setuid(uid) != 0) {
+    if (::chdir(dir.c_str()) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
       ::_exit(126);
     }
     ::execve(argv[0], argv.data(), envp.data());
@@ -106,8 +105,8 @@ bool startDaemon(const std::string& dir, const struct passwd& user, std::string*
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    *error = "libvirtd did not start (status " + std::to_string(status) + "); see " + output +
-             " and " + dir + "/cache/libvirt/libvirtd.log";
+    *error = "libvirtd did not start (status " + std::to_string(status) + "); see " + output + " and " + dir +
+             "/cache/libvirt/libvirtd.log";
     return false;
   }
   return true;
@@ -120,32 +119,36 @@ std::string poolXml(const std::string& name, const std::string& path) {
 
 std::string volumeXml(const std::string& name, const std::string& format) {
   // 16 MiB, nothing allocated: the machines never write to their disks.
-  return "<volume><name>" + xmlEscape(name) +
-         "</name><capacity unit='MiB'>16</capacity><allocation unit='MiB'>0</allocation>"
-         "<target><format type='" + format + "'/></target></volume>";
+  std::string xml = "<volume><name>" + xmlEscape(name) + "</name>";
+  xml += "<capacity unit='MiB'>16</capacity><allocation unit='MiB'>0</allocation>";
+  xml += "<target><format type='" + format + "'/></target></volume>";
+  return xml;
 }
 
-std::string domainXml(const TestMachine& machine, const std::string& disk,
-                      const std::string& format) {
+std::string domainXml(const TestMachine& machine, const std::string& disk, const std::string& format) {
   // TCG ("qemu"), so that no access to /dev/kvm is needed; no USB controller
   // and no network, which the machines do not use and which cost start time.
-  return "<domain type='qemu'>"
-         "<name>" + xmlEscape(machine.name) + "</name>"
-         "<uuid>" + machine.uuid + "</uuid>"
-         "<memory unit='MiB'>" + std::to_string(machine.memoryMiB) + "</memory>"
-         "<vcpu>" + std::to_string(machine.vcpus) + "</vcpu>"
-         "<os><type arch='x86_64' machine='pc'>hvm</type></os>"
-         "<devices>"
-         "<disk type='file' device='disk'><driver name='qemu' type='" + format + "'/>"
-         "<source file='" + xmlEscape(disk) + "'/><target dev='vda' bus='virtio'/></disk>"
-         "<controller type='usb' model='none'/>"
-         "<memballoon model='virtio'/>"
-         "</devices></domain>";
+  std::string xml = "<domain type='qemu'>";
+  xml += "<name>" + xmlEscape(machine.name) + "</name>";
+  xml += "<uuid>" + machine.uuid + "</uuid>";
+  // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "..." + to_string().
+  xml += "<memory unit='MiB'>";
+  xml += std::to_string(machine.memoryMiB);
+  xml += "</memory><vcpu>";
+  xml += std::to_string(machine.vcpus);
+  xml += "</vcpu>";
+  xml += "<os><type arch='x86_64' machine='pc'>hvm</type></os>";
+  xml += "<devices>";
+  xml += "<disk type='file' device='disk'><driver name='qemu' type='" + format + "'/>";
+  xml += "<source file='" + xmlEscape(disk) + "'/><target dev='vda' bus='virtio'/></disk>";
+  xml += "<controller type='usb' model='none'/>";
+  xml += "<memballoon model='virtio'/>";
+  xml += "</devices></domain>";
+  return xml;
 }
 
 // Pools, volumes and machines, through one connection.
-bool populate(const std::string& uri, const std::string& dir, const LibvirtDaemonOptions& options,
-              std::string* error) {
+bool populate(const std::string& uri, const std::string& dir, const LibvirtDaemonOptions& options, std::string* error) {
   virConnectPtr conn = virConnectOpen(uri.c_str());
   if (conn == nullptr) {
     *error = "connect to " + uri + ": " + lastLibvirtError();
@@ -199,8 +202,7 @@ LibvirtDaemonOptions ThreeMachines() {
   options.machines = {
       {"web-1", "6f1d2a3e-0c4b-4e5f-9a6b-7c8d9e0f1a21", 1, 64, "fast", MachineState::Running, false},
       {"db", "2b7e4c1a-9d3f-4a8e-b5c6-d7e8f9a0b1c2", 2, 128, "fast", MachineState::Paused, false},
-      {"build", "c3d4e5f6-a7b8-4c9d-8e0f-1a2b3c4d5e6f", 4, 2049, "bulk", MachineState::ShutOff,
-       true},
+      {"build", "c3d4e5f6-a7b8-4c9d-8e0f-1a2b3c4d5e6f", 4, 2049, "bulk", MachineState::ShutOff, true},
   };
   return options;
 }
@@ -222,8 +224,7 @@ bool RunningInCi() {
   return ci != nullptr && std::strcmp(ci, "true") == 0;
 }
 
-std::unique_ptr<LibvirtDaemon> LibvirtDaemon::Start(const LibvirtDaemonOptions& options,
-                                                    std::string* error) {
+std::unique_ptr<LibvirtDaemon> LibvirtDaemon::Start(const LibvirtDaemonOptions& options, std::string* error) {
   if (std::string why = LibvirtDaemonUnavailable(); !why.empty()) {
     *error = why;
     return nullptr;
@@ -251,8 +252,8 @@ std::unique_ptr<LibvirtDaemon> LibvirtDaemon::Start(const LibvirtDaemonOptions& 
   daemon->reaper_ = std::make_unique<ProcessReaper>(daemon->directory_, user->pw_uid);
 
   const std::string& dir = daemon->directory_;
-  std::vector<std::string> dirs = {dir, dir + "/run", dir + "/home", dir + "/config",
-                                   dir + "/cache", dir + "/data", dir + "/state", dir + "/pools"};
+  std::vector<std::string> dirs = {dir,           dir + "/run",   dir + "/home", dir + "/config", dir + "/cache",
+                                   dir + "/data", dir + "/state", dir + "/pools"};
   for (const std::string& pool : options.pools) dirs.push_back(dir + "/pools/" + pool);
   for (const std::string& d : dirs) {
     if (!makeOwnedDirectory(d, user->pw_uid, user->pw_gid, error)) return nullptr;

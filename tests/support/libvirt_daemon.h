@@ -1,8 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "tests/support/process_reaper.h"
@@ -45,8 +45,7 @@ class LibvirtDaemon {
  public:
   // Null, and `*error` set, when the daemon or one of its machines could not
   // be made.
-  static std::unique_ptr<LibvirtDaemon> Start(const LibvirtDaemonOptions& options,
-                                              std::string* error);
+  static std::unique_ptr<LibvirtDaemon> Start(const LibvirtDaemonOptions& options, std::string* error);
   ~LibvirtDaemon();
   LibvirtDaemon(const LibvirtDaemon&) = delete;
   LibvirtDaemon& operator=(const LibvirtDaemon&) = delete;

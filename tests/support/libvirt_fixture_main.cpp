@@ -9,11 +9,11 @@
 // "ssh_uri=URI") on standard output, one a line, then "ready", and keeps
 // everything up until its standard input ends; then (or if it is killed) it
 // stops every process it started.
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "tests/support/libvirt_daemon.h"
 #include "tests/support/sshd_fixture.h"
@@ -35,8 +35,7 @@ orvo::e2e::LibvirtDaemonOptions manyMachines(int count, int running) {
     machine.vcpus = 1 + i % 4;
     machine.memoryMiB = 64 + 64 * (i % 3);
     machine.pool = i % 2 == 0 ? "fast" : "bulk";
-    machine.state = i < running ? orvo::e2e::MachineState::Running
-                                : orvo::e2e::MachineState::ShutOff;
+    machine.state = i < running ? orvo::e2e::MachineState::Running : orvo::e2e::MachineState::ShutOff;
     machine.autostart = i % 10 == 0;
     options.machines.push_back(machine);
   }

@@ -46,8 +46,8 @@ void appendDomain(std::string& out, const NodeDomain& d) {
   for (const NodeDisk& disk : d.disks) {
     put(out, {"      <disk type='file' device='", escape(disk.device), "'>"});
     if (!disk.source.empty()) put(out, {"<source file='", escape(disk.source), "'/>"});
-    put(out, {"<target dev='", escape(disk.target), "' bus='", disk.device == "disk" ? "virtio" : "sata",
-              "'/></disk>\n"});
+    put(out,
+        {"<target dev='", escape(disk.target), "' bus='", disk.device == "disk" ? "virtio" : "sata", "'/></disk>\n"});
   }
   out += "    </devices>\n";
   if (d.runstate >= 0) put(out, {"    <test:runstate>", std::to_string(d.runstate), "</test:runstate>\n"});
@@ -82,9 +82,7 @@ std::string NodeXML(const Node& node) {
 
 NodeFile::NodeFile(const Node& node) : NodeFile(NodeXML(node)) {}
 
-NodeFile::NodeFile(const std::string& xml) : path_((dir_.path / "node.xml").string()) {
-  WriteFile(path_, xml);
-}
+NodeFile::NodeFile(const std::string& xml) : path_((dir_.path / "node.xml").string()) { WriteFile(path_, xml); }
 
 std::string TestUUID(std::uint64_t n) {
   char text[40];

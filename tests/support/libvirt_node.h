@@ -12,15 +12,15 @@
 namespace orvo::e2e::libvirt {
 
 struct NodeDisk {
-  std::string source;          // <source file=...>: a path or "[datastore1] dir/disk.vmdk"; empty: none
-  std::string device = "disk"; // "disk", "cdrom", ...
-  std::string target = "vda";  // the guest's device name
+  std::string source;           // <source file=...>: a path or "[datastore1] dir/disk.vmdk"; empty: none
+  std::string device = "disk";  // "disk", "cdrom", ...
+  std::string target = "vda";   // the guest's device name
 };
 
 struct NodeDomain {
   std::string name;
-  std::string uuid;               // empty: none written (libvirt picks one at every connect)
-  int runstate = -1;              // virDomainState number for <test:runstate>; -1: none (running)
+  std::string uuid;   // empty: none written (libvirt picks one at every connect)
+  int runstate = -1;  // virDomainState number for <test:runstate>; -1: none (running)
   std::uint64_t memoryKiB = 1024 * 1024;
   std::uint64_t currentMemoryKiB = 0;  // 0: not written (the same as memoryKiB)
   int vcpus = 1;                       // maximum
@@ -36,7 +36,7 @@ struct NodeVolume {
 
 struct NodePool {
   std::string name;
-  std::string uuid;        // empty: none written
+  std::string uuid;  // empty: none written
   std::string targetPath;
   std::vector<NodeVolume> volumes;
 };

@@ -1,22 +1,22 @@
 #include "tests/support/run_orvo.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <poll.h>
 #if defined(__APPLE__)
 #include <util.h>  // openpty
 #else
 #include <pty.h>
 #endif
-#include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <string>
 
 namespace orvo::e2e {
 namespace {
@@ -66,8 +66,8 @@ Pty makePty(int columns, bool raw) {
 }
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const RunOptions& options, const char* path, char* const* argv,
-                            char* const* envp, int in, int out, int err) {
+[[noreturn]] void execChild(const RunOptions& options, const char* path, char* const* argv, char* const* envp, int in,
+                            int out, int err) {
   // Place the three descriptors first on high numbers so that dup2 onto 0-2
   // cannot clobber one that is still needed.
   int fds[3] = {in, out, err};

@@ -10,10 +10,10 @@ namespace orvo::e2e {
 // environment holding only `env`; nothing of the test runner's environment
 // (CI, TERM, NO_COLOR ...) leaks in.
 struct RunOptions {
-  std::vector<std::string> args;                            // after the program name
-  std::vector<std::pair<std::string, std::string>> env;     // the whole environment
-  std::string program = ORVO_BINARY;                        // path of the executable
-  std::string argv0;                                        // empty: same as program
+  std::vector<std::string> args;                         // after the program name
+  std::vector<std::pair<std::string, std::string>> env;  // the whole environment
+  std::string program = ORVO_BINARY;                     // path of the executable
+  std::string argv0;                                     // empty: same as program
 
   // Standard output on the slave side of a pseudo-terminal in raw mode, so the
   // bytes arrive exactly as written (no CR before LF). Standard error stays a pipe.
@@ -37,10 +37,10 @@ struct RunOptions {
 };
 
 struct RunResult {
-  std::string out;       // standard output (empty when redirected or closed)
-  std::string err;       // standard error
-  int status = -1;       // exit status, when the child exited
-  int signal = 0;        // the signal that ended the child, or 0
+  std::string out;  // standard output (empty when redirected or closed)
+  std::string err;  // standard error
+  int status = -1;  // exit status, when the child exited
+  int signal = 0;   // the signal that ended the child, or 0
   bool timedOut = false;
 };
 

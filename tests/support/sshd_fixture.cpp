@@ -1,16 +1,16 @@
 #include "tests/support/sshd_fixture.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <ctime>
 #include <fcntl.h>
-#include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
 #include <vector>
 
 #include "tests/support/files.h"
@@ -63,25 +63,30 @@ bool accepts(int port) {
 }
 
 void sleepMs(int ms) {
-  struct timespec ts {0, ms * 1000000L};
+  struct timespec ts {
+    0, ms * 1000000L
+  };
   ::nanosleep(&ts, nullptr);
 }
 
 std::string config(const std::string& dir, int port) {
-  return "ListenAddress 127.0.0.1\n"
-         "Port " + std::to_string(port) + "\n"
-         "HostKey " + dir + "/host_key\n"
-         "AuthorizedKeysFile " + dir + "/authorized_keys\n"
-         "PidFile " + dir + "/sshd.pid\n"
-         "PermitRootLogin prohibit-password\n"
-         "PubkeyAuthentication yes\n"
-         "PasswordAuthentication no\n"
-         "KbdInteractiveAuthentication no\n"
-         "UsePAM no\n"
-         "StrictModes no\n"
-         "PrintMotd no\n"
-         "MaxStartups 100\n"
-         "MaxSessions 100\n";
+  std::string text = "ListenAddress 127.0.0.1\n";
+  text += "Port ";
+  text += std::to_string(port);
+  text += "\nHostKey " + dir + "/host_key\n";
+  text += "AuthorizedKeysFile " + dir + "/authorized_keys\n";
+  text += "PidFile " + dir + "/sshd.pid\n";
+  text +=
+      "PermitRootLogin prohibit-password\n"
+      "PubkeyAuthentication yes\n"
+      "PasswordAuthentication no\n"
+      "KbdInteractiveAuthentication no\n"
+      "UsePAM no\n"
+      "StrictModes no\n"
+      "PrintMotd no\n"
+      "MaxStartups 100\n"
+      "MaxSessions 100\n";
+  return text;
 }
 
 // Runs sshd in the foreground; true once it accepts connections on `port`.
@@ -200,8 +205,7 @@ std::unique_ptr<SshServer> SshServer::Start(std::string* error) {
   }
   std::string hostKey = ReadFile(dir + "/host_key.pub");
   hostKey = hostKey.substr(0, hostKey.rfind(' '));  // without the comment
-  if (!writeFile(server->knownHosts_,
-                 "[127.0.0.1]:" + std::to_string(server->port_) + " " + hostKey + "\n", 0600)) {
+  if (!writeFile(server->knownHosts_, "[127.0.0.1]:" + std::to_string(server->port_) + " " + hostKey + "\n", 0600)) {
     *error = "cannot write " + server->knownHosts_;
     return nullptr;
   }
@@ -217,8 +221,8 @@ SshServer::~SshServer() {
 }
 
 std::string SshServer::LibvirtUri(const std::string& socket) const {
-  return "qemu+ssh://root@127.0.0.1:" + std::to_string(port_) + "/session?socket=" + socket +
-         "&keyfile=" + keyFile_ + "&command=" + sshCommand_;
+  return "qemu+ssh://root@127.0.0.1:" + std::to_string(port_) + "/session?socket=" + socket + "&keyfile=" + keyFile_ +
+         "&command=" + sshCommand_;
 }
 
 }  // namespace orvo::e2e

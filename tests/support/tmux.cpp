@@ -40,15 +40,13 @@ RunResult Tmux::Call(std::vector<std::string> args) {
   RunOptions options;
   options.program = program_;
   options.args = {"-L", socket_, "-f", "/dev/null"};
-  options.args.insert(options.args.end(), std::make_move_iterator(args.begin()),
-                      std::make_move_iterator(args.end()));
+  options.args.insert(options.args.end(), std::make_move_iterator(args.begin()), std::make_move_iterator(args.end()));
   options.env = {{"PATH", "/usr/bin:/bin"}, {"TMUX_TMPDIR", ::testing::TempDir()}};
   return RunProcess(options);
 }
 
 void Tmux::Start(int columns, const std::string& command, int rows) {
-  RunResult result =
-      Call({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), command});
+  RunResult result = Call({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), command});
   ASSERT_EQ(result.status, 0) << result.err;
   socketPath_ = Call({"display-message", "-p", "#{socket_path}"}).out;
   while (!socketPath_.empty() && socketPath_.back() == '\n') socketPath_.pop_back();

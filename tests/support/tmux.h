@@ -32,7 +32,7 @@ class Tmux {
   // Starts the pane, `columns` by `rows`; `command` is run by the shell.
   void Start(int columns, const std::string& command, int rows = 30);
 
-  void Type(const std::string& text);              // literally, as typed
+  void Type(const std::string& text);               // literally, as typed
   void Keys(const std::vector<std::string>& keys);  // key names: "Tab", "C-u"
 
   // The pane as capture-pane prints it with `flags` ("-e": with colours,

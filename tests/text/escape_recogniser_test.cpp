@@ -18,9 +18,9 @@ TEST(EscapeRecogniserTest, TransitionsAndClasses) {
       {S::Ground, 'a', S::Ground, C::Printed},
       {S::Ground, '\n', S::Ground, C::Control},
       {S::Ground, 0x7F, S::Ground, C::Control},
-      {S::Ground, 0x18, S::Ground, C::Control},        // CAN
-      {S::Ground, 0x85, S::Ground, C::Control},        // NEL
-      {S::Ground, 0x9C, S::Ground, C::Control},        // ST
+      {S::Ground, 0x18, S::Ground, C::Control},  // CAN
+      {S::Ground, 0x85, S::Ground, C::Control},  // NEL
+      {S::Ground, 0x9C, S::Ground, C::Control},  // ST
       {S::Ground, 0x1B, S::Escape, C::Neither},
       {S::Ground, 0x9B, S::CsiEntry, C::Neither},
       {S::Ground, 0xC0, S::Ground, C::Neither},

@@ -11,8 +11,7 @@ namespace {
 // StartsSequence reads.
 TEST(EscapeSequenceTest, StartsAtEscAndTheC1Introducers) {
   for (int b = 0; b < 256; ++b) {
-    const bool introducer =
-        b == 0x1B || b == 0x9B || b == 0x90 || b == 0x98 || b == 0x9D || b == 0x9E || b == 0x9F;
+    const bool introducer = b == 0x1B || b == 0x9B || b == 0x90 || b == 0x98 || b == 0x9D || b == 0x9E || b == 0x9F;
     EXPECT_EQ(StartsSequence(static_cast<unsigned char>(b)), introducer) << std::hex << b;
   }
 }
@@ -48,6 +47,7 @@ TEST(EscapeSequenceTest, ReadsPartsAndEnds) {
     bool sgr;
     std::string parameters, data;
     const char* note;
+    // clang-format off
   } cases[] = {
       {"\x1b[1;38;5;200mx", 13, SequenceForm::Csi, true, "1;38;5;200", "", "SGR"},
       {"\x9b" "4:3mx", 5, SequenceForm::Csi, true, "4:3", "", "8-bit CSI with a sub-parameter"},
@@ -67,6 +67,7 @@ TEST(EscapeSequenceTest, ReadsPartsAndEnds) {
       {"\x1b(Bx", 3, SequenceForm::Other, false, "", "", "ESC, intermediate, final"},
       {"\x1b\x80", 1, SequenceForm::Other, false, "", "", "a C1 byte after ESC is left out"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const EscapeSequence seq = ReadSequence(c.text, 0);
     EXPECT_EQ(seq.end, c.end) << c.note;

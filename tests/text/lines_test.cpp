@@ -16,13 +16,13 @@ TEST(LinesTest, SplitsAtEveryLineFeed) {
     std::string_view text;
     Lines lines;
   } cases[] = {
-      {"", {""}},                  // the empty text is one empty line
+      {"", {""}},  // the empty text is one empty line
       {"ab", {"ab"}},
       {"ab\ncd", {"ab", "cd"}},
-      {"ab\n", {"ab", ""}},        // a final LF ends with an empty line
+      {"ab\n", {"ab", ""}},  // a final LF ends with an empty line
       {"\n", {"", ""}},
       {"\n\n", {"", "", ""}},
-      {"a\r\nb", {"a\r", "b"}},    // CR is text to the splitter
+      {"a\r\nb", {"a\r", "b"}},  // CR is text to the splitter
       {"\x1b[1m\nx", {"\x1b[1m", "x"}},
   };
   for (const Case& c : cases) {

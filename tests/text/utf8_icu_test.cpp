@@ -41,8 +41,8 @@ TEST(Utf8IcuTest, AgreesWithIcuOnEveryLeadingPair) {
             int32_t length;
             const bool valid = icuDecode(bytes, cp, length);
             const CodePoint ours = DecodeUtf8(bytes, 0);
-            ASSERT_EQ(!ours.invalid, valid) << std::hex << b0 << ' ' << b1 << ' ' << int(b2) << ' '
-                                             << int(b3) << " of " << n;
+            ASSERT_EQ(!ours.invalid, valid)
+                << std::hex << b0 << ' ' << b1 << ' ' << int(b2) << ' ' << int(b3) << " of " << n;
             if (valid) {
               ASSERT_EQ(ours.value, static_cast<char32_t>(cp));
               ASSERT_EQ(ours.length, length);

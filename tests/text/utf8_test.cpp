@@ -15,6 +15,7 @@ struct DecodeCase {
 };
 
 TEST(Utf8Test, DecodesAndReadsEveryBadByteAsOneReplacement) {
+  // clang-format off
   const DecodeCase cases[] = {
       {"ASCII", "A", U'A', 1},
       {"two bytes, Cyrillic В", "\xD0\x92", U'\u0412', 2},
@@ -35,6 +36,7 @@ TEST(Utf8Test, DecodesAndReadsEveryBadByteAsOneReplacement) {
       {"truncated four-byte", "\xF0\x9F\x98", 0xFFFD, 1},
       {"lead then ASCII", "\xD0" "A", 0xFFFD, 1},
   };
+  // clang-format on
   for (const DecodeCase& c : cases) {
     CodePoint cp = DecodeUtf8(c.bytes, 0);
     EXPECT_EQ(cp.value, c.value) << c.name;

@@ -65,7 +65,7 @@ TEST(ResolveColor, Cases) {
       {"1e1", k256, ColorKind::None, 0},
       {"2.0", k256, ColorKind::None, 0},
       {"++1", k256, ColorKind::None, 0},
-      {"\xd9\xa3", k256, ColorKind::None, 0},       // ARABIC-INDIC DIGIT THREE
+      {"\xd9\xa3", k256, ColorKind::None, 0},              // ARABIC-INDIC DIGIT THREE
       {std::string("21\0", 3), k256, ColorKind::None, 0},  // trailing NUL byte
       {"blue", k256, ColorKind::None, 0},
   };
@@ -114,12 +114,12 @@ TEST(ColorParameter, PaletteSequences) {
     const char* bg16;
   };
   const Case cases[] = {
-      {"21", "38;5;21", "94", "48;5;21", "104"},    // Blue
-      {"238", "38;5;238", "90", "48;5;238", "100"}, // Gray
-      {"15", "97", "97", "107", "107"},             // White
-      {"9", "91", "91", "101", "101"},              // Red
-      {"10", "92", "92", "102", "102"},             // Green
-      {"11", "93", "93", "103", "103"},             // Yellow
+      {"21", "38;5;21", "94", "48;5;21", "104"},     // Blue
+      {"238", "38;5;238", "90", "48;5;238", "100"},  // Gray
+      {"15", "97", "97", "107", "107"},              // White
+      {"9", "91", "91", "101", "101"},               // Red
+      {"10", "92", "92", "102", "102"},              // Green
+      {"11", "93", "93", "103", "103"},              // Yellow
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

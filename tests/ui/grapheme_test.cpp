@@ -7,30 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "internal/text/utf8.h"
 #include "internal/ui/unicode_tables.h"
 
 namespace orvo::ui {
 namespace {
-
-std::string Utf8(char32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
 
 std::vector<std::size_t> Boundaries(std::string_view text) {
   std::vector<std::size_t> ends;
@@ -57,7 +38,7 @@ TEST(GraphemeTest, PassesTheConformanceFile) {
       if (field == "÷") {
         if (!text.empty()) expected.push_back(text.size());
       } else if (field != "×") {
-        text += Utf8(static_cast<char32_t>(std::stoul(field, nullptr, 16)));
+        text::AppendUtf8(text, static_cast<char32_t>(std::stoul(field, nullptr, 16)));
       }
     }
     if (text.empty()) continue;

@@ -13,6 +13,7 @@ TEST(ReferencePalette, BasicCubeAndGreyEntries) {
     int index;
     Rgb rgb;
   };
+  // clang-format off
   const Case cases[] = {
       {0, {0x00, 0x00, 0x00}},   {1, {0x80, 0x00, 0x00}},   {7, {0xc0, 0xc0, 0xc0}},
       {8, {0x80, 0x80, 0x80}},   {9, {0xff, 0x00, 0x00}},   {12, {0x00, 0x00, 0xff}},
@@ -21,6 +22,7 @@ TEST(ReferencePalette, BasicCubeAndGreyEntries) {
       {231, {0xff, 0xff, 0xff}}, {232, {0x08, 0x08, 0x08}}, {238, {0x44, 0x44, 0x44}},
       {255, {0xee, 0xee, 0xee}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     EXPECT_EQ(p[c.index].r, c.rgb.r);
@@ -32,8 +34,7 @@ TEST(ReferencePalette, BasicCubeAndGreyEntries) {
 // Primaries and secondaries lie on the edge of the sRGB gamut, so their
 // saturation is 100 only if every one of the six gamut lines is checked.
 TEST(ToHsluv, GamutCornersAreFullySaturated) {
-  const Rgb corners[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255},
-                         {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
+  const Rgb corners[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
   for (const Rgb& c : corners) {
     SCOPED_TRACE(std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
     EXPECT_NEAR(ToHsluv(c).s, 100.0, 1e-6);
@@ -83,8 +84,7 @@ TEST(NearestBasic, PaletteRanges) {
     int first, last, basic;
   };
   const Range ranges[] = {
-      {16, 16, 0}, {21, 21, 12}, {231, 231, 15}, {232, 237, 0},
-      {238, 247, 8}, {248, 253, 7}, {254, 255, 15},
+      {16, 16, 0}, {21, 21, 12}, {231, 231, 15}, {232, 237, 0}, {238, 247, 8}, {248, 253, 7}, {254, 255, 15},
   };
   for (const Range& r : ranges) {
     for (int n = r.first; n <= r.last; ++n) {

@@ -25,14 +25,14 @@ TEST(JoinBlocks, Cases) {
       {AlignTop, {"a", "b", "c"}, "abc"},
       {AlignBottom, {"a\nbb\ncc", "x"}, "a  \nbb \nccx"},
       {AlignCenter, {"a\nbb\ncc", "x"}, "a  \nbbx\ncc "},
-      {AlignCenter, {"a\nb", "x"}, "a \nbx"},   // half a line rounds away from zero
-      {0.3, {"a\nb\nc", "x"}, "a \nbx\nc "},    // round(2 x 0.3) = 1 above
-      {2.0, {"a\nb", "x"}, "a \nbx"},           // clamped to the bottom
-      {-1.0, {"a\nb", "x"}, "ax\nb "},          // clamped to the top
-      {nan, {"a\nb", "x"}, "ax\nb "},           // no position: top
-      {AlignTop, {"a\nb", ""}, "a\nb"},         // an empty block is zero cells wide
+      {AlignCenter, {"a\nb", "x"}, "a \nbx"},  // half a line rounds away from zero
+      {0.3, {"a\nb\nc", "x"}, "a \nbx\nc "},   // round(2 x 0.3) = 1 above
+      {2.0, {"a\nb", "x"}, "a \nbx"},          // clamped to the bottom
+      {-1.0, {"a\nb", "x"}, "ax\nb "},         // clamped to the top
+      {nan, {"a\nb", "x"}, "ax\nb "},          // no position: top
+      {AlignTop, {"a\nb", ""}, "a\nb"},        // an empty block is zero cells wide
       {AlignTop, {"", "a"}, "a"},
-      {AlignTop, {"a\n", "b"}, "ab\n  "},        // a final LF is an empty last line
+      {AlignTop, {"a\n", "b"}, "ab\n  "},  // a final LF is an empty last line
       // Escape sequences take no cells and pass through whole.
       {AlignTop, {"\x1b[1mab\x1b[0m\nc", "d"}, "\x1b[1mab\x1b[0md\nc  "},
       // CJK character U+754C takes two cells.

@@ -13,8 +13,7 @@ namespace {
 // The program's screens under each colour mode. TrueColor writes the same
 // bytes as Palette256, since every colour of the palette is an index.
 struct Expected {
-  std::string header, total, run, bar, running, creating, stopped, twoLines, emptyHeader,
-      emptyLabel;
+  std::string header, total, run, bar, running, creating, stopped, twoLines, emptyHeader, emptyLabel;
 };
 
 const Expected kPalette{

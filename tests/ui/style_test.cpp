@@ -217,8 +217,7 @@ TEST(TextStyle, MaximaCutLast) {
   EXPECT_EQ(plain.SetMaxWidth(3).RenderText("abcdef\nxy"), "abc\nxy ");
   EXPECT_EQ(plain.SetMaxHeight(2).RenderText("a\nb\nc"), "a\nb");
   // The closing reset survives the cut.
-  EXPECT_EQ(styleIn(ColorMode::Palette256).SetBold(true).SetMaxWidth(3).RenderText("abcdef"),
-            "\x1b[1mabc\x1b[0m");
+  EXPECT_EQ(styleIn(ColorMode::Palette256).SetBold(true).SetMaxWidth(3).RenderText("abcdef"), "\x1b[1mabc\x1b[0m");
   // The table's cell: wrapped, padded, filled and cut to exactly w x h.
   const TextStyle cell = plain.SetPadding(0, 2, 0, 0).SetWidth(9).SetMaxWidth(9).SetHeight(3).SetMaxHeight(3);
   EXPECT_EQ(cell.RenderText("Velmora VM2"), "Velmora  \nVM2      \n         ");
@@ -228,6 +227,7 @@ TEST(TextStyle, MaximaCutLast) {
 // Whatever the text, a style with width, height and their maxima gives a
 // block of exactly that many lines, none wider than the width.
 TEST(TextStyle, HostileTextKeepsTheBlockShape) {
+  // clang-format off
   const std::string texts[] = {
       "\xff\xfe\xc0\x80 abc",          // invalid UTF-8 bytes
       "\x1b[",                         // unterminated CSI
@@ -240,6 +240,7 @@ TEST(TextStyle, HostileTextKeepsTheBlockShape) {
       "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd w",    // thumbs up with a skin tone
       std::string(300, '\x1b'),
   };
+  // clang-format on
   const TextStyle shapes[] = {
       styleIn(ColorMode::Palette256).SetBold(true).SetBackground("21").SetPadding(0, 1),
       styleIn(ColorMode::Basic16).SetForeground("238").SetAlign(AlignCenter, AlignCenter),

@@ -32,7 +32,7 @@ TEST(TableBuilderTest, MachineTableAtEveryWorkedTerminalWidth) {
       {0, natural},    // standard input no terminal
       {100, natural},  // wide terminal: natural width, not 100
       {500, natural},
-      {49, natural},   // exactly the natural width
+      {49, natural},  // exactly the natural width
       {99, lines({
                "Status              Name                vCPU                Memory              Datastore          ",
                "───────────────────────────────────────────────────────────────────────────────────────────────────",
@@ -126,32 +126,20 @@ TEST(TableBuilderTest, UnevenRowsAndHeaders) {
        {"A", "B"},
        {{"x", "y", "z"}, {"w"}},
        lines({"A  B     ", "─────────", "x  y  z  ", "w        "})},
-      {"more headers than cells",
-       {"A", "B", "C"},
-       {{"x"}},
-       lines({"A  B  C  ", "─────────", "x        "})},
-      {"rows without headers: no header line, no rule",
-       {},
-       {{"x", "yy"}, {"zzz"}},
-       lines({"x    yy  ", "zzz      "})},
+      {"more headers than cells", {"A", "B", "C"}, {{"x"}}, lines({"A  B  C  ", "─────────", "x        "})},
+      {"rows without headers: no header line, no rule", {}, {{"x", "yy"}, {"zzz"}}, lines({"x    yy  ", "zzz      "})},
       {"a cell holding a line feed makes its row taller",
        {"A", "B"},
        {{"one\ntwo", "z"}, {"three", "q"}},
        lines({"A      B  ", "──────────", "one    z  ", "two       ", "three  q  "})},
-      {"CR LF in a cell is one break",
-       {"A"},
-       {{"one\r\ntwo"}},
-       lines({"A    ", "─────", "one  ", "two  "})},
+      {"CR LF in a cell is one break", {"A"}, {{"one\r\ntwo"}}, lines({"A    ", "─────", "one  ", "two  "})},
       {"a header holding a line feed shows its first line at its widest line's width",
        {"ab\ncdef", "X"},
        {{"1", "2"}},
        lines({"ab    X  ", "─────────", "1     2  "})},
       // A tab measures nothing but is drawn as four spaces, so its cell
       // wraps inside the column measured without it.
-      {"a tab in a cell",
-       {"A"},
-       {{"a\tb"}},
-       lines({"A   ", "────", "a   ", "b   "})},
+      {"a tab in a cell", {"A"}, {{"a\tb"}}, lines({"A   ", "────", "a   ", "b   "})},
   };
   for (const Case& c : cases) {
     TableBuilder b = NewTableBuilder();
@@ -210,14 +198,13 @@ TEST(TableBuilderTest, ConfiguringAgainKeepsEveryRowOnce) {
 
   // A row added in between joins once, after the others.
   b.AddRow({"Stopped", "Velmora VM3", "2", "4", "datastore3"});
-  EXPECT_EQ(b.CreateTableFor(0).Text(),
-            lines({
-                "Status    Name         vCPU  Memory  Datastore   ",
-                "─────────────────────────────────────────────────",
-                "Creating  Velmora VM   8     8       datastore   ",
-                "Running   Velmora VM2  18    8       datastore2  ",
-                "Stopped   Velmora VM3  2     4       datastore3  ",
-            }));
+  EXPECT_EQ(b.CreateTableFor(0).Text(), lines({
+                                            "Status    Name         vCPU  Memory  Datastore   ",
+                                            "─────────────────────────────────────────────────",
+                                            "Creating  Velmora VM   8     8       datastore   ",
+                                            "Running   Velmora VM2  18    8       datastore2  ",
+                                            "Stopped   Velmora VM3  2     4       datastore3  ",
+                                        }));
   EXPECT_EQ(b.Table.store.rows.size(), 3u);
 }
 

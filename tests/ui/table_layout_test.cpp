@@ -54,10 +54,10 @@ std::vector<int> stepByStep(const std::vector<ColumnMeasure>& columns, int fitWi
 }
 
 // The machine list: Status, Name, vCPU, Memory, Datastore with two rows.
-const std::vector<ColumnMeasure> kSample = {
-    {8, 7, 2, 0}, {11, 10, 2, 0}, {4, 1, 2, 0}, {6, 1, 2, 0}, {10, 9, 2, 0}};
+const std::vector<ColumnMeasure> kSample = {{8, 7, 2, 0}, {11, 10, 2, 0}, {4, 1, 2, 0}, {6, 1, 2, 0}, {10, 9, 2, 0}};
 
 TEST(FitColumnWidthsTest, SampleTableAtTheWorkedWidths) {
+  // clang-format off
   struct Case {
     int target;
     std::vector<int> want;
@@ -73,6 +73,7 @@ TEST(FitColumnWidthsTest, SampleTableAtTheWorkedWidths) {
       {3, {0, 0, 1, 1, 1}},       // narrower than the column count
       {1, {0, 0, 0, 0, 1}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(FitColumnWidths(kSample, c.target, 0), c.want) << "target " << c.target;
   }
@@ -89,14 +90,10 @@ TEST(FitColumnWidthsTest, BorderAllowanceCountsAgainstTheTarget) {
 TEST(FitColumnWidthsTest, WidthSettingsAndEmptyColumns) {
   // A column sitting at its width setting is not adjustable, nor is an empty
   // one; when nothing is adjustable the first column takes every cell.
-  EXPECT_EQ(FitColumnWidths(std::vector<ColumnMeasure>{{3, 0, 0, 5}, {2, 0, 0, 0}}, 20, 0),
-            (std::vector<int>{5, 15}));
-  EXPECT_EQ(FitColumnWidths(std::vector<ColumnMeasure>{{3, 0, 0, 5}, {0, 0, 0, 0}}, 20, 0),
-            (std::vector<int>{20, 0}));
-  EXPECT_EQ(FitColumnWidths(std::vector<ColumnMeasure>{{9, 0, 0, 5}, {7, 0, 0, 0}}, 6, 0),
-            (std::vector<int>{5, 1}));
-  EXPECT_EQ(FitColumnWidths(std::vector<ColumnMeasure>{{9, 0, 0, 5}, {7, 0, 0, 4}}, 6, 0),
-            (std::vector<int>{5, 4}));
+  EXPECT_EQ(FitColumnWidths(std::vector<ColumnMeasure>{{3, 0, 0, 5}, {2, 0, 0, 0}}, 20, 0), (std::vector<int>{5, 15}));
+  EXPECT_EQ(FitColumnWidths(std::vector<ColumnMeasure>{{3, 0, 0, 5}, {0, 0, 0, 0}}, 20, 0), (std::vector<int>{20, 0}));
+  EXPECT_EQ(FitColumnWidths(std::vector<ColumnMeasure>{{9, 0, 0, 5}, {7, 0, 0, 0}}, 6, 0), (std::vector<int>{5, 1}));
+  EXPECT_EQ(FitColumnWidths(std::vector<ColumnMeasure>{{9, 0, 0, 5}, {7, 0, 0, 4}}, 6, 0), (std::vector<int>{5, 4}));
   EXPECT_TRUE(FitColumnWidths(std::vector<ColumnMeasure>{}, 80, 1).empty());
 }
 
@@ -142,9 +139,9 @@ TEST(FitColumnWidthsTest, AgreesWithOneCellPerStepOnEveryTwoColumnTable) {
       for (int target = 0; target <= 40; ++target) {
         for (int border : {0, 3}) {
           ASSERT_EQ(FitColumnWidths(columns, target, border), stepByStep(columns, target, border))
-              << "widest " << a.widest << "," << b.widest << " median " << a.median << ","
-              << b.median << " extra " << a.extraWidth << "," << b.extraWidth << " style "
-              << a.styleWidth << "," << b.styleWidth << " target " << target << " border " << border;
+              << "widest " << a.widest << "," << b.widest << " median " << a.median << "," << b.median << " extra "
+              << a.extraWidth << "," << b.extraWidth << " style " << a.styleWidth << "," << b.styleWidth << " target "
+              << target << " border " << border;
         }
       }
     }
@@ -154,7 +151,7 @@ TEST(FitColumnWidthsTest, AgreesWithOneCellPerStepOnEveryTwoColumnTable) {
 TEST(MedianWidthTest, Cases) {
   EXPECT_EQ(MedianWidth({}), 0);
   EXPECT_EQ(MedianWidth({7}), 7);
-  EXPECT_EQ(MedianWidth({8, 7}), 7);         // (7 + 8) / 2 rounded down
+  EXPECT_EQ(MedianWidth({8, 7}), 7);  // (7 + 8) / 2 rounded down
   EXPECT_EQ(MedianWidth({11, 10}), 10);
   EXPECT_EQ(MedianWidth({5, 1, 3}), 3);
   EXPECT_EQ(MedianWidth({9, 1, 4, 6}), 5);
@@ -167,16 +164,16 @@ TEST(CellLineCountTest, Cases) {
     int width;
     int want;
   } cases[] = {
-      {"Creating", 7, 2},            // "Creatin" "g"
-      {"Velmora VM2", 10, 2},        // "Velmora" "VM2"
+      {"Creating", 7, 2},      // "Creatin" "g"
+      {"Velmora VM2", 10, 2},  // "Velmora" "VM2"
       {"18", 1, 2},
       {"datastore2", 10, 1},
       {"", 5, 1},
-      {"a\nb\nc", 5, 3},             // line feeds
-      {"a\r\nb", 5, 2},              // CR LF counts as one break
-      {"abc\ndefgh", 2, 5},          // "ab" "c" "de" "fg" "h"
-      {"anything at all", 0, 1},     // width 0: one line
-      {"a\nb", -1, 2},               // below 0: one line per part, no wrap
+      {"a\nb\nc", 5, 3},          // line feeds
+      {"a\r\nb", 5, 2},           // CR LF counts as one break
+      {"abc\ndefgh", 2, 5},       // "ab" "c" "de" "fg" "h"
+      {"anything at all", 0, 1},  // width 0: one line
+      {"a\nb", -1, 2},            // below 0: one line per part, no wrap
       {"abcdef", -1, 1},
   };
   for (const Case& c : cases) {

@@ -17,20 +17,36 @@ using namespace std::literals;
 // Cells are made of these: text of every width, white space, line breaks,
 // well-formed escape sequences ...
 const std::vector<std::string_view> kWellFormed = {
-    "a"sv, "word"sv, "Velmora VM"sv, " "sv, "  "sv, "-"sv, "\t"sv, "\n"sv, "\r\n"sv,
-    "\x1b[92m"sv, "\x1b[0m"sv, "\x1b[1;3;38;5;21;48;2;1;2;3m"sv,          // SGR
-    "\x1b]8;;http://x\x07"sv, "\x1b]8;;\x1b\\"sv,                          // hyperlink open, close
-    "表"sv, "😀"sv, "❤\xef\xb8\x8f"sv, "e\xcc\x81"sv,                    // wide, emoji, combining
-    "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa"sv,                                  // flag
-    "Вывод"sv, "…"sv, "─"sv, "\xc2\xa0"sv,                                   // no-break space
+    "a"sv,
+    "word"sv,
+    "Velmora VM"sv,
+    " "sv,
+    "  "sv,
+    "-"sv,
+    "\t"sv,
+    "\n"sv,
+    "\r\n"sv,
+    "\x1b[92m"sv,
+    "\x1b[0m"sv,
+    "\x1b[1;3;38;5;21;48;2;1;2;3m"sv,  // SGR
+    "\x1b]8;;http://x\x07"sv,
+    "\x1b]8;;\x1b\\"sv,  // hyperlink open, close
+    "表"sv,
+    "😀"sv,
+    "❤\xef\xb8\x8f"sv,
+    "e\xcc\x81"sv,                         // wide, emoji, combining
+    "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa"sv,  // flag
+    "Вывод"sv,
+    "…"sv,
+    "─"sv,
+    "\xc2\xa0"sv,  // no-break space
 };
 // ... and malformed ones: cut-off and unterminated sequences, C1 controls,
 // invalid UTF-8, NUL, DEL, a lone CR.
 const std::vector<std::string_view> kHostile = {
-    "\x1b["sv, "\x1b]0;title"sv, "\x1bP"sv, "\x9b"sv, "\x90"sv, "\xc2\x85"sv, "\xff"sv,
-    "\xc3"sv, "\xed\xa0\x80"sv, "\xe2\x94"sv, "\x00"sv, "\x7f"sv, "\r"sv,
+    "\x1b["sv, "\x1b]0;title"sv, "\x1bP"sv,    "\x9b"sv, "\x90"sv, "\xc2\x85"sv, "\xff"sv,
+    "\xc3"sv,  "\xed\xa0\x80"sv, "\xe2\x94"sv, "\x00"sv, "\x7f"sv, "\r"sv,
 };
-
 
 std::string randomCell(std::mt19937& random, bool hostile) {
   std::string cell;

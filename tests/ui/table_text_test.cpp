@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "internal/ui/color_mode_override.h"
-#include "tests/ui/table_lines.h"
 #include "internal/ui/table_builder.h"
+#include "tests/ui/table_lines.h"
 
 namespace orvo::ui {
 namespace {
@@ -28,8 +28,7 @@ TEST(TextTableTest, EveryBorderSwitch) {
     std::string want;
   } cases[] = {
       {"all on", nullptr,
-       lines({"╭───┬──╮", "│a  │bb│", "├───┼──┤", "│1  │22│", "├───┼──┤", "│333│5 │", "│4  │  │",
-              "╰───┴──╯"})},
+       lines({"╭───┬──╮", "│a  │bb│", "├───┼──┤", "│1  │22│", "├───┼──┤", "│333│5 │", "│4  │  │", "╰───┴──╯"})},
       {"top", &TextTable::SetTopBorder,
        lines({"│a  │bb│", "├───┼──┤", "│1  │22│", "├───┼──┤", "│333│5 │", "│4  │  │", "╰───┴──╯"})},
       {"bottom", &TextTable::SetBottomBorder,
@@ -56,8 +55,8 @@ TEST(TextTableTest, EveryBorderSwitch) {
 TEST(TextTableTest, EveryGlyphHasItsOwnPosition) {
   TextTable t = framed();
   t.glyphs = {"t", "b", "l", "r", "1", "2", "3", "4", "5", "6", "+", "T", "B"};
-  EXPECT_EQ(t.Text(), lines({"1tttTtt2", "la  lbbr", "5ttt+tt6", "l1  l22r", "5bbb+bb6", "l333l5 r",
-                             "l4  l  r", "3bbbBbb4"}));
+  EXPECT_EQ(t.Text(),
+            lines({"1tttTtt2", "la  lbbr", "5ttt+tt6", "l1  l22r", "5bbb+bb6", "l333l5 r", "l4  l  r", "3bbbBbb4"}));
 }
 
 TEST(TextTableTest, NothingToShowIsTheEmptyText) {
@@ -100,8 +99,7 @@ TEST(TextTableTest, RowsWithoutHeadersNeverAskForTheHeaderStyle) {
   t.AppendRow({"zzz"});
   EXPECT_EQ(t.Text(), lines({"╭─────╮", "│x  yy│", "│zzz  │", "╰─────╯"}));
   // Style pass, then drawing; (1, 1) is the missing cell, styled all the same.
-  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{
-                       {0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 0}, {0, 1}, {1, 0}, {1, 1}}));
 }
 
 TEST(TextTableTest, LayoutIsRepeatableAndRecorded) {
@@ -123,8 +121,7 @@ TEST(TextTableTest, SideBordersAreNotCountedWhenFitting) {
   TextTable t = framed();
   t.SetRowSeparators(false);
   t.SetFitWidth(7);
-  EXPECT_EQ(t.Text(), lines({"╭───┬──", "│a  │bb", "├───┼──", "│1  │22", "│333│5 ", "│4  │  ",
-                             "╰───┴──"}));
+  EXPECT_EQ(t.Text(), lines({"╭───┬──", "│a  │bb", "├───┼──", "│1  │22", "│333│5 ", "│4  │  ", "╰───┴──"}));
 }
 
 TEST(TextTableTest, WidthSettingAndVerticalPaddingOfCellStyles) {

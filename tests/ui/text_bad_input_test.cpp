@@ -101,9 +101,9 @@ TEST(TextBadInputTest, TenMegabytesOfBadUtf8) {
 // sanitizers this catches any read past the end; the checks catch cuts that
 // overrun their width.
 TEST(TextBadInputTest, RandomBytes) {
-  const unsigned char steer[] = {0x1b, '[', ']', 'P', '_', 'X', '^', ';', ':', '8', 'm', '\\',
-                                 0x07, 0x18, 0x1a, 0x9b, 0x9c, 0x9d, 0x90, '\n', ' ', '-',
-                                 '\t', 0xc3, 0xe8, 0xf0, 0xa1, 0x9f, 0x85, 0x7f};
+  const unsigned char steer[] = {0x1b, '[',  ']',  'P',  '_',  'X',  '^',  ';',  ':',  '8',
+                                 'm',  '\\', 0x07, 0x18, 0x1a, 0x9b, 0x9c, 0x9d, 0x90, '\n',
+                                 ' ',  '-',  '\t', 0xc3, 0xe8, 0xf0, 0xa1, 0x9f, 0x85, 0x7f};
   std::mt19937 rng(11);
   for (int n = 0; n < 30000; ++n) {
     std::string s;
@@ -127,7 +127,8 @@ TEST(TextBadInputTest, RandomBytes) {
 std::vector<std::string> Lines(const std::string& s) {
   std::vector<std::string> lines(1);
   for (char c : s) {
-    if (c == '\n') lines.emplace_back(); else lines.back() += c;
+    if (c == '\n') lines.emplace_back();
+    else lines.back() += c;
   }
   return lines;
 }
@@ -144,7 +145,8 @@ std::string WithoutSpaces(const std::string& s) {
 // no width between them: no line outgrows the limit, and nothing is lost but
 // spaces and tabs at breaks.
 TEST(TextBadInputTest, RandomTextStaysInsideTheLimit) {
-  const std::string pieces[] = {"a", "b", "c", " ", " ", "-", "Ж", "é", "\u0301", "\t", "\n", "表", "\x1b[1m", "\x1b[m"};
+  const std::string pieces[] = {"a", "b",      "c",  " ",  " ",  "-",       "Ж",
+                                "é", "\u0301", "\t", "\n", "表", "\x1b[1m", "\x1b[m"};
   std::mt19937 rng(5);
   for (int n = 0; n < 50000; ++n) {
     std::string s;

@@ -16,8 +16,8 @@
 
 #include "internal/ui/grapheme.h"
 #include "internal/ui/text_width.h"
-#include "tests/support/icu_width.h"
 #include "internal/ui/unicode_tables.h"
+#include "tests/support/icu_width.h"
 
 namespace orvo::ui {
 namespace {
@@ -90,8 +90,8 @@ TEST(IcuReferenceTest, RunsTheUnicodeVersionOfTheTables) {
 // property and not only a width.
 TEST(IcuReferenceTest, PropertiesOfEveryCodePoint) {
   static const int kGcb[] = {
-      U_GCB_OTHER, U_GCB_CR, U_GCB_LF, U_GCB_CONTROL, U_GCB_EXTEND, U_GCB_ZWJ, U_GCB_REGIONAL_INDICATOR,
-      U_GCB_PREPEND, U_GCB_SPACING_MARK, U_GCB_L, U_GCB_V, U_GCB_T, U_GCB_LV, U_GCB_LVT,
+      U_GCB_OTHER,   U_GCB_CR,           U_GCB_LF, U_GCB_CONTROL, U_GCB_EXTEND, U_GCB_ZWJ, U_GCB_REGIONAL_INDICATOR,
+      U_GCB_PREPEND, U_GCB_SPACING_MARK, U_GCB_L,  U_GCB_V,       U_GCB_T,      U_GCB_LV,  U_GCB_LVT,
   };
   int failures = 0;
   for (UChar32 c = 0; c <= 0x10FFFF && failures < 20; ++c) {
@@ -119,8 +119,8 @@ TEST(IcuReferenceTest, WidthOfEveryCodePoint) {
     std::string s = Utf8({c});
     if (TextWidth(s) != expected || CodePointWidth(static_cast<char32_t>(c)) != expected) {
       ++failures;
-      ADD_FAILURE() << "U+" << std::hex << c << ": TextWidth " << std::dec << TextWidth(s)
-                    << ", ICU rules " << expected;
+      ADD_FAILURE() << "U+" << std::hex << c << ": TextWidth " << std::dec << TextWidth(s) << ", ICU rules "
+                    << expected;
     }
   }
 }
@@ -178,10 +178,10 @@ TEST(IcuReferenceTest, IcuJoinsIndicConjunctsThatUnicode15Splits) {
 // everywhere.
 TEST(IcuReferenceTest, RandomClusters) {
   const UChar32 pool[] = {
-      'a', ' ', 0x0D, 0x0A, 0x01, 0x00A0, 0x0300, 0x0301, 0x0308, 0x034F, 0x0600, 0x0903, 0x093F, 0x094D,
-      0x0915, 0x0937, 0x1100, 0x1161, 0x11A8, 0xAC00, 0xAC01, 0x200B, 0x200D, 0x2764, 0x263A, 0xFE0E, 0xFE0F,
-      0x1F1E6, 0x1F1E9, 0x1F1EA, 0x1F466, 0x1F468, 0x1F3FD, 0x1F600, 0x1F9D1, 0x2E3A, 0x2E3B, 0x8868, 0xFF21,
-      0x3000, 0x0412, 0x0378, 0xE0061, 0x20E3, 0x231A, 0x00A9, 0x1F004, 0x1F170,
+      'a',    ' ',    0x0D,   0x0A,    0x01,    0x00A0,  0x0300,  0x0301,  0x0308,  0x034F,  0x0600,  0x0903,
+      0x093F, 0x094D, 0x0915, 0x0937,  0x1100,  0x1161,  0x11A8,  0xAC00,  0xAC01,  0x200B,  0x200D,  0x2764,
+      0x263A, 0xFE0E, 0xFE0F, 0x1F1E6, 0x1F1E9, 0x1F1EA, 0x1F466, 0x1F468, 0x1F3FD, 0x1F600, 0x1F9D1, 0x2E3A,
+      0x2E3B, 0x8868, 0xFF21, 0x3000,  0x0412,  0x0378,  0xE0061, 0x20E3,  0x231A,  0x00A9,  0x1F004, 0x1F170,
   };
   std::mt19937 rng(3);
   for (int n = 0; n < 100000; ++n) {

@@ -23,6 +23,7 @@ struct WidthCase {
 };
 
 TEST(TextWidthTest, CountsCellsOfCharactersAndClusters) {
+  // clang-format off
   const WidthCase cases[] = {
       {"", 0, "empty text"},
       {"Running", 7, "ASCII"},
@@ -55,10 +56,12 @@ TEST(TextWidthTest, CountsCellsOfCharactersAndClusters) {
       {"a\nb", 2, "line feed takes no cell"},
       {"a\x7F" "b", 2, "DEL"},
   };
+  // clang-format on
   for (const WidthCase& c : cases) EXPECT_EQ(TextWidth(c.text), c.width) << c.note;
 }
 
 TEST(TextWidthTest, StepsOverEscapeSequences) {
+  // clang-format off
   const WidthCase cases[] = {
       {"\x1b[92mRunning\x1b[0m", 7, "SGR around a word"},
       {"\x1b]8;;http://e.x\x07link\x1b]8;;\x07", 4, "hyperlink, BEL-terminated"},
@@ -79,10 +82,12 @@ TEST(TextWidthTest, StepsOverEscapeSequences) {
       {"a\x85" "b", 2, "C1 NEL"},
       {"a\xff" "b", 2, "byte FF counts nothing"},
   };
+  // clang-format on
   for (const WidthCase& c : cases) EXPECT_EQ(TextWidth(c.text), c.width) << c.note;
 }
 
 TEST(TextWidthTest, ReadsBadUtf8AsOneReplacementCharacterPerLeadByte) {
+  // clang-format off
   const WidthCase cases[] = {
       {"\xc3", 1, "lone lead byte"},
       {"\xe8\xa1", 1, "ideograph cut short: lead reads as U+FFFD"},
@@ -94,6 +99,7 @@ TEST(TextWidthTest, ReadsBadUtf8AsOneReplacementCharacterPerLeadByte) {
       {"\x80\x81", 0, "stray continuation bytes are C1 controls"},
       {"\xd0" "A", 2, "lead byte then ASCII"},
   };
+  // clang-format on
   for (const WidthCase& c : cases) EXPECT_EQ(TextWidth(c.text), c.width) << c.note;
 }
 
@@ -102,11 +108,7 @@ TEST(TextWidthTest, BlockWidthAndHeight) {
     std::string text;
     int width, height;
   } cases[] = {
-      {"", 0, 1},
-      {"\n", 0, 2},
-      {"ab\n", 2, 2},
-      {"ab\n表表表\nc", 6, 3},
-      {"\x1b[1mab\x1b[m\ncd", 2, 2},
+      {"", 0, 1}, {"\n", 0, 2}, {"ab\n", 2, 2}, {"ab\n表表表\nc", 6, 3}, {"\x1b[1mab\x1b[m\ncd", 2, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BlockWidth(c.text), c.width) << c.text;
@@ -118,8 +120,8 @@ TEST(TextWidthTest, BlockWidthAndHeight) {
 // byte value in every position, next to printable and to unprintable
 // neighbours, covers all its inputs.
 TEST(TextWidthFastPathTest, EightByteCheckAgreesWithTheRecogniser) {
-  for (unsigned char filler : {static_cast<unsigned char>('a'), static_cast<unsigned char>(0x7E),
-                               static_cast<unsigned char>(0x20)}) {
+  for (unsigned char filler :
+       {static_cast<unsigned char>('a'), static_cast<unsigned char>(0x7E), static_cast<unsigned char>(0x20)}) {
     for (int lane = 0; lane < 8; ++lane) {
       for (int b = 0; b < 256; ++b) {
         unsigned char bytes[8];
@@ -149,11 +151,11 @@ TEST(TextWidthFastPathTest, EqualsTheGeneralPath) {
     }
   }
   // Random text over the bytes that matter to either path.
-  const std::string alphabet[] = {"a", " ", "~", "\x1b", "[", "]", "m", "\x07", "\\", "\n",
-                                  "\x7f", "\x9b", "\x9c", "\x18", "表", "😀", "\u0301",
-                                  "\xe8", "\xa1", "\xff", "1", ";", "P", "_", "\u200d",
-                                  "\u0600", "🇩", "\u1100", "\u1161", "\uAC00", "\ufe0f", "\u0903",
-                                  "\u200b", "\xc2\x85", "\xc3", "Ж", "❤", "\U0001F3FD"};
+  const std::string alphabet[] = {"a",      " ",        "~",    "\x1b",   "[",      "]",         "m",      "\x07",
+                                  "\\",     "\n",       "\x7f", "\x9b",   "\x9c",   "\x18",      "表",     "😀",
+                                  "\u0301", "\xe8",     "\xa1", "\xff",   "1",      ";",         "P",      "_",
+                                  "\u200d", "\u0600",   "🇩",    "\u1100", "\u1161", "\uAC00",    "\ufe0f", "\u0903",
+                                  "\u200b", "\xc2\x85", "\xc3", "Ж",      "❤",      "\U0001F3FD"};
   std::mt19937 rng(7);
   for (int n = 0; n < 100000; ++n) {
     std::string s;

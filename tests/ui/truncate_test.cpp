@@ -17,6 +17,7 @@ struct Case {
 };
 
 TEST(TruncateTest, CutsToWidthAndKeepsEscapes) {
+  // clang-format off
   const Case cases[] = {
       {"Running", 7, "…", "Running", "fits: unchanged"},
       {"Running", 9, "…", "Running", "narrower than the width: unchanged"},
@@ -38,6 +39,7 @@ TEST(TruncateTest, CutsToWidthAndKeepsEscapes) {
       {"a\tb\nc", 2, "", "a\tb\n", "controls are written, cells cut after b"},
       {"\xe8\xa1" "abc", 2, "", "\xe8\xa1" "a", "cut ideograph: U+FFFD for the lead, continuation kept as a control"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(TruncateToWidth(c.text, c.width, c.tail), c.expected) << c.note;
   }
@@ -46,6 +48,7 @@ TEST(TruncateTest, CutsToWidthAndKeepsEscapes) {
 // A lead byte kept as one U+FFFD cell must not be finished by what is written
 // after the cut; it is then written as U+FFFD itself.
 TEST(TruncateTest, BytesAfterTheCutNeverFinishAKeptBrokenSequence) {
+  // clang-format off
   const Case cases[] = {
       {"\xed'\x81\x81", 1, "", "\xef\xbf\xbd\x81\x81", "lead ED, then C1 bytes 81 81 that would make U+D041, two cells"},
       {"\xe8\xa1'\xa8", 1, "", "\xef\xbf\xbd\xa1\xa8", "lead E8 and A1 kept, byte A8 after the cut would make U+8868"},
@@ -57,6 +60,7 @@ TEST(TruncateTest, BytesAfterTheCutNeverFinishAKeptBrokenSequence) {
       {"ab\x1b]8;;http://e.x/\u8868\x07" "cd\x1b]8;;\x07", 1, "",
        "a\x1b]8;;http://e.x/\u8868\x07\x1b]8;;\x07", "U+8868 inside a hyperlink after the cut kept as it is"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(TruncateToWidth(c.text, c.width, c.tail), c.expected) << c.note;
   }

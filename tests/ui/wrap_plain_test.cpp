@@ -18,6 +18,7 @@ struct Case {
 };
 
 TEST(WrapPlainTest, WrapsWords) {
+  // clang-format off
   const Case cases[] = {
       {"", 5, "", "empty text"},
       {"abc def", 0, "abc def", "limit below 1: unchanged"},
@@ -52,10 +53,12 @@ TEST(WrapPlainTest, WrapsWords) {
       {"ab \u200b", 2, "ab\u200b", "U+200B zero width space after a space at a full line: no break"},
       {"ab\u00a0cd", 5, "ab\u00a0cd", "U+00A0 no-break space is part of the word"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(WrapPlain(c.text, c.limit), c.expected) << c.note;
 }
 
 TEST(WrapPlainTest, CountsControlsAndKeepsEscapes) {
+  // clang-format off
   const Case cases[] = {
       {"a\x01" "b", 2, "a\x01\nb", "C0 control takes a cell"},
       {"a\x7f" "b", 2, "a\x7f\nb", "DEL takes a cell"},
@@ -66,6 +69,7 @@ TEST(WrapPlainTest, CountsControlsAndKeepsEscapes) {
       {"\x1b]0;t\x85\x07" "ab", 5, "\x1b]0;t\x85\x07" "ab", "byte 85 inside OSC is data, not a space"},
       {"\x1b[1\x01" "abc", 2, "\x1b[1\x01" "ab\nc", "C0 inside CSI takes a cell; the final byte a takes none"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(WrapPlain(c.text, c.limit), c.expected) << c.note;
 }
 
@@ -74,13 +78,13 @@ TEST(WrapPlainTest, CountsControlsAndKeepsEscapes) {
 // (no controls, no escape sequences), both give the same number of lines.
 TEST(WrapPlainTest, CountsTheLinesThatWrapStyledDraws) {
   const std::string pieces[] = {
-      "a", " ", "-",
-      "\u8868",         // CJK ideograph, two cells
-      "\u3000",         // ideographic space, two cells
-      "\u2003",         // em space, one cell
-      "\u2028",         // line separator, no cells
-      "\u200b",         // zero width space, no cells
-      "e\u0301",        // e with combining acute, one cell
+      "a",       " ", "-",
+      "\u8868",   // CJK ideograph, two cells
+      "\u3000",   // ideographic space, two cells
+      "\u2003",   // em space, one cell
+      "\u2028",   // line separator, no cells
+      "\u200b",   // zero width space, no cells
+      "e\u0301",  // e with combining acute, one cell
   };
   int mismatches = 0;
   e2e::ForEachText(pieces, 5, [&](const std::string& text) {
@@ -88,8 +92,8 @@ TEST(WrapPlainTest, CountsTheLinesThatWrapStyledDraws) {
       int counted = BlockHeight(WrapPlain(text, limit));
       int drawn = BlockHeight(WrapStyled(text, limit));
       if (counted != drawn && ++mismatches <= 5) {
-        ADD_FAILURE() << testing::PrintToString(text) << " at " << limit << ": counted " << counted
-                      << ", drawn " << drawn;
+        ADD_FAILURE() << testing::PrintToString(text) << " at " << limit << ": counted " << counted << ", drawn "
+                      << drawn;
       }
     }
   });

@@ -41,6 +41,7 @@ TEST(WrapStyledTest, WrapsWords) {
 }
 
 TEST(WrapStyledTest, ClosesAndReopensStylingAtBreaks) {
+  // clang-format off
   const Case cases[] = {
       {"\x1b[92mRunning fast\x1b[0m", 7, "\x1b[92mRunning\x1b[m\n\x1b[92mfast\x1b[0m",
        "colour closed before the break and opened after it; no reset at the end"},
@@ -65,6 +66,7 @@ TEST(WrapStyledTest, ClosesAndReopensStylingAtBreaks) {
       {"\x1b]8;;a;b\x07" "abcd", 2, "\x1b]8;;a;b\x07" "ab\ncd", "four parts: not read as a link"},
       {"\x1b]0;8;;u\x07" "abcd", 2, "\x1b]0;8;;u\x07" "ab\ncd", "OSC 0 is not a hyperlink"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(WrapStyled(c.text, c.limit), c.expected) << c.note;
 }
 
@@ -100,7 +102,7 @@ TEST(WrapStyledTest, WritesThePenBack) {
       {"48:2:9:8:7", "\x1b[48;2;9;8;7m"},
       {"58;5;9", "\x1b[58;5;9m"},
       {"58:2::10:20:30", "\x1b[58;2;10;20;30m"},
-      {"38;5;300", ""},     // no such palette index
+      {"38;5;300", ""},  // no such palette index
       {"38;5;1;1", "\x1b[1;38;5;1m"},
       {"38;3;1;2;3;1", "\x1b[1m"},  // CMY components skipped, not kept
       {"1;0;3", "\x1b[3m"},
@@ -114,7 +116,7 @@ TEST(WrapStyledTest, WritesThePenBack) {
       {"58;5;1;59", ""},
       {"1;3;4:3;91;48;5;17;58;2;1;2;3", "\x1b[1;3;4:3;91;48;5;17;58;2;1;2;3m"},
       {"", ""},
-      {"1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;3", "\x1b[1;3m"},   // 31 read
+      {"1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;3", "\x1b[1;3m"},  // 31 read
       {"1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;3", "\x1b[1m"},  // 32nd ignored
       {"99999999999999999999;1", "\x1b[1m"},  // huge number: ignored, no overflow
   };
@@ -126,12 +128,12 @@ TEST(WrapStyledTest, WritesThePenBack) {
 }
 
 TEST(WrapStyledTest, PenAccumulatesOverSequences) {
-  EXPECT_EQ(WrapStyled("\x1b[1m\x1b[31m\x1b[4:3mabcd", 2),
-            "\x1b[1m\x1b[31m\x1b[4:3mab\x1b[m\n\x1b[1;4:3;31mcd\x1b[m");
+  EXPECT_EQ(WrapStyled("\x1b[1m\x1b[31m\x1b[4:3mabcd", 2), "\x1b[1m\x1b[31m\x1b[4:3mab\x1b[m\n\x1b[1;4:3;31mcd\x1b[m");
 }
 
 // How sequences are cut into tokens shows in where the wrap breaks.
 TEST(WrapStyledTest, TokenisesMalformedSequences) {
+  // clang-format off
   const Case cases[] = {
       {"\x1b[31\xe8\xa1\xa8\xe8\xa1\xa8", 2, "\x1b[31表\n表", "CSI without final byte ends before the ideograph"},
       {"\x1b[1<abc", 2, "\x1b[1<a\nbc", "CSI ends before a byte outside its classes; < counts a cell"},
@@ -148,6 +150,7 @@ TEST(WrapStyledTest, TokenisesMalformedSequences) {
       {"a\xc0" "b", 2, "a\xc0\nb", "byte C0 is a cluster of one U+FFFD"},
       {"a\xa1" "bc", 2, "a\xa1" "b\nc", "stray continuation byte has no width"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(WrapStyled(c.text, c.limit), c.expected) << c.note;
 }
 

@@ -9,6 +9,7 @@ TEST(DisplayTextTest, ControlsAndBrokenBytesBecomeReplacementCharacters) {
   struct Case {
     std::string in;
     const char* want;
+    // clang-format off
   } cases[] = {
       {"Velmora VM2", "Velmora VM2"},
       {"Вывод 表 😀 e\u0301", "Вывод 表 😀 e\u0301"},      // multi-byte text as it is
@@ -29,6 +30,7 @@ TEST(DisplayTextTest, ControlsAndBrokenBytesBecomeReplacementCharacters) {
       {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},    // beyond U+10FFFF
       {"", ""},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(DisplayText(c.in), c.want) << c.in;
 }
 

@@ -11,8 +11,8 @@
 namespace orvo::views {
 namespace {
 
-using entity::VMStatus;
 using entity::VirtualMachineOutput;
+using entity::VMStatus;
 
 std::string rule(int width) {
   std::string line;
@@ -96,8 +96,7 @@ TEST_F(ListViewTest, EmptyList) {
   List({});
   std::string rule;
   for (int i = 0; i < 39; ++i) rule += "─";
-  EXPECT_EQ(out_, " Virtual machines  Total: 0  Run: 0 \n\nStatus  Name  vCPU  Memory  Datastore  \n" +
-                      rule + "\n");
+  EXPECT_EQ(out_, " Virtual machines  Total: 0  Run: 0 \n\nStatus  Name  vCPU  Memory  Datastore  \n" + rule + "\n");
 }
 
 TEST_F(ListViewTest, OnlyRunningMachinesCountAsRunningAndUnnamedStatesShowUnknown) {
@@ -167,8 +166,7 @@ TEST_F(ListViewTest, OverlongDataIsCutAt256Cells) {
     List({{"", VMStatus::Running, c.name, false, 1, c.name, 1}});
     const std::size_t row = out_.rfind("Running  ");
     ASSERT_NE(row, std::string::npos);
-    EXPECT_EQ(out_.substr(row), "Running  " + c.shown + "  1     1       " + c.shown + "  \n")
-        << c.name.size();
+    EXPECT_EQ(out_.substr(row), "Running  " + c.shown + "  1     1       " + c.shown + "  \n") << c.name.size();
   }
 }
 
@@ -215,9 +213,10 @@ TEST_F(ListViewTest, HostColumnInColour) {
   const std::string table = out_.substr(out_.find("\n\n") + 2);
   EXPECT_EQ(table,
             "\x1b[1;92mStatus\x1b[0m   \x1b[1;92mName\x1b[0m  \x1b[1;92mvCPU\x1b[0m  "
-            "\x1b[1;92mMemory\x1b[0m  \x1b[1;92mDatastore\x1b[0m  \x1b[1;92mHost\x1b[0m  \n"
-            + rule(46) + "\n"
-            "\x1b[92mRunning\x1b[0m  a     1     1       d          h2    \n");
+            "\x1b[1;92mMemory\x1b[0m  \x1b[1;92mDatastore\x1b[0m  \x1b[1;92mHost\x1b[0m  \n" +
+                rule(46) +
+                "\n"
+                "\x1b[92mRunning\x1b[0m  a     1     1       d          h2    \n");
 }
 
 TEST_F(ListViewTest, ErrorsFollowTheScreenOnStandardError) {
