@@ -18,7 +18,9 @@ build="$root/build/fuzz"
 
 cd "$root"
 cmake --preset fuzz >/dev/null
-all=$(sed -n 's/^orvo_fuzz_target(\([a-z_]*\).*/\1/p' fuzz/CMakeLists.txt)
+# The configuration lists its own targets: some exist only where their
+# libraries were found.
+all=$(cat "$build/fuzz_targets.txt")
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || read -r -d '' -a targets <<<"$all" || true
 cmake --build --preset fuzz --target "${targets[@]}"
