@@ -15,6 +15,11 @@ packages=(
   tmux zsh fish bash-completion shellcheck hyperfine valgrind time groff-base
   pkg-config libvirt-dev libvirt-clients libxml2-dev
   clang-format-14
+  # A private libvirt daemon with QEMU machines, and ssh to it on 127.0.0.1
+  # (the remote end reaches a daemon's socket with nc). The -sysv variant keeps
+  # apt from bringing in systemd.
+  libvirt-daemon libvirt-daemon-system libvirt-daemon-system-sysv qemu-system-x86 qemu-utils
+  openssh-server openssh-client netcat-openbsd
 )
 
 # macOS: the Homebrew formulae for the same. The compiler, make, the
@@ -113,6 +118,15 @@ check_other() {
   return 1
 }
 
+# The tests' private libvirt daemons run as this user, so that they can touch
+# nothing of root's or of any other account's (without it they use nobody).
+test_user() {
+  if ! id orvo-test >/dev/null 2>&1 && [[ $(id -u) -eq 0 ]]; then
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+      --user-group orvo-test || id orvo-test >/dev/null
+  fi
+}
+
 if [[ "${1:-}" == "--program" ]]; then
   packages=(cmake make g++ nlohmann-json3-dev)
   if command -v apt-get >/dev/null && command -v dpkg-query >/dev/null && [[ $(uname -s) != Darwin ]]; then
@@ -122,6 +136,7 @@ elif [[ $(uname -s) == Darwin ]]; then
   check_macos
 elif command -v apt-get >/dev/null && command -v dpkg-query >/dev/null; then
   install_debian
+  test_user
 else
   check_other
 fi

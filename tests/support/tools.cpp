@@ -11,7 +11,7 @@ namespace orvo::e2e {
 std::string FindProgram(const std::string& name) {
   // The fixed places first: the tests run programs in a clean environment,
   // so what they find must not depend on the PATH of whoever started them.
-  std::string dirs = "/usr/local/bin:/usr/bin:/bin:/opt/homebrew/bin";
+  std::string dirs = "/usr/local/bin:/usr/bin:/bin:/opt/homebrew/bin:/usr/local/sbin:/usr/sbin:/sbin";
   if (const char* path = std::getenv("PATH")) dirs += std::string(":") + path;
   std::string_view rest = dirs;
   while (!rest.empty()) {

@@ -1,0 +1,126 @@
+// `orvo list` and `orvo-libvirt` against a real libvirt daemon with real QEMU
+// machines (running, paused, shut off), started by this program: the rows as
+// the daemon has them, many URIs at once, and URIs that refuse or never answer
+// beside a good one.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <chrono>
+
+#include "tests/libvirt_daemon/real_machines.h"
+
+namespace orvo::e2e::real {
+namespace {
+
+class RealDaemon : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ORVO_SKIP_OR_FAIL_IF(LibvirtDaemonUnavailable());
+    ORVO_SKIP_OR_FAIL_IF(HelperUnavailable());
+    ASSERT_NE(Shared().daemon, nullptr) << Shared().error;
+  }
+  const LibvirtDaemon& daemon() { return *Shared().daemon; }
+};
+
+// A TCP port on 127.0.0.1 that completes the handshake (the kernel does that
+// for a listening socket) and then never sends a byte.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd_ >= 0) ::fcntl(fd_, F_SETFD, FD_CLOEXEC);  // orvo's children must not hold it
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 64) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(RealDaemon, ListShowsTheMachinesAsTheyAre) {
+  RunResult r = ListWith(daemon().Uri());
+  EXPECT_EQ(r.out, kOneHostScreen);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(RealDaemon, ListInColourOnATerminal) {
+  RunOptions options;
+  options.args = {"list"};
+  options.env = {{"ORVO_CONNECT", daemon().Uri()}, {"TERM", "xterm"}};
+  options.stdoutTerminal = true;
+  RunResult r = RunProcess(options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Red, yellow and green labels; the other cells plain.
+  EXPECT_NE(r.out.find("\x1b[91mStopped\x1b[0m  build  4     3       bulk       \n"
+                       "\x1b[93mPaused\x1b[0m   db     2     1       fast       \n"
+                       "\x1b[92mRunning\x1b[0m  web-1  1     1       fast       \n"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(RealDaemon, HelperWritesOneRecordALine) {
+  RunResult r = Helper(daemon().Uri());
+  EXPECT_EQ(r.out, kHelperLines);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(RealDaemon, EightUrisAtOnceShowTheHostColumn) {
+  RunResult r = ListWith(Repeated(daemon().Uri(), 8));
+  EXPECT_EQ(r.out, HostsScreen(std::vector<std::string>(8, LocalHostName())));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+// One URI whose socket does not exist, one whose far end takes the
+// connection and never answers: the good rows, one line for each of the
+// others in URI order, status 1, and an end bounded by orvo's own deadline
+// rather than the far end.
+TEST_F(RealDaemon, RefusedAndSilentUrisBesideAGoodOne) {
+  SilentListener silent;
+  ASSERT_NE(silent.Port(), 0);
+  const std::string refused = "qemu+unix:///session?socket=" + daemon().Directory() + "/absent";
+  const std::string mute = "qemu+tcp://127.0.0.1:" + std::to_string(silent.Port()) + "/system";
+
+  const auto start = std::chrono::steady_clock::now();
+  RunResult r = ListWith(refused + " " + daemon().Uri() + "\t" + mute, 40);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  EXPECT_FALSE(r.timedOut) << "orvo list still running after 40 s";
+  EXPECT_EQ(r.out, HostsScreen({LocalHostName()}));
+  EXPECT_EQ(r.status, 1);
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      out.push_back(text.substr(start, end - start));
+    }
+    if (start < text.size()) out.push_back(text.substr(start) + " (no final line feed)");
+    return out;
+  };
+  std::vector<std::string> err = lines(r.err);
+  ASSERT_EQ(err.size(), 2u) << r.err;
+  EXPECT_EQ(err[0].rfind("Error: " + refused + ": ", 0), 0u) << err[0];
+  EXPECT_NE(err[0].find("No such file or directory"), std::string::npos) << err[0];
+  EXPECT_EQ(err[1].rfind("Error: " + mute + ": ", 0), 0u) << err[1];
+  EXPECT_GT(err[1].size(), ("Error: " + mute + ": ").size()) << "no reason given";
+  std::printf("refused + silent + good: %.1f s\n", seconds);
+}
+
+}  // namespace
+}  // namespace orvo::e2e::real

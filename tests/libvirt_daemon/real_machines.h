@@ -1,0 +1,156 @@
+// What the tests' private daemon holds (tests/support/libvirt_daemon.h,
+// ThreeMachines) as `orvo list` and `orvo-libvirt` show it, and the rules for
+// skipping where no daemon can run. "─" is U+2500.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/libvirt_daemon.h"
+#include "tests/support/run_orvo.h"
+
+namespace orvo::e2e::real {
+
+// Skips the test with the reason, or fails it in CI, which can run a daemon.
+#define ORVO_SKIP_OR_FAIL_IF(why)                \
+  do {                                           \
+    const std::string reason_ = (why);           \
+    if (!reason_.empty()) {                      \
+      if (::orvo::e2e::RunningInCi()) {          \
+        GTEST_FAIL() << reason_ << " (CI=true)"; \
+      }                                          \
+      GTEST_SKIP() << reason_;                   \
+    }                                            \
+  } while (false)
+
+inline std::string HelperUnavailable() {
+#ifdef ORVO_LIBVIRT_BINARY
+  if (::access(ORVO_LIBVIRT_BINARY, X_OK) == 0) return "";
+  return std::string("orvo-libvirt is not built at ") + ORVO_LIBVIRT_BINARY;
+#else
+  return "orvo-libvirt is not built (Debian: libvirt-dev libxml2-dev pkg-config)";
+#endif
+}
+
+inline std::string HelperPath() {
+#ifdef ORVO_LIBVIRT_BINARY
+  return ORVO_LIBVIRT_BINARY;
+#else
+  return "";
+#endif
+}
+
+// One daemon for the whole test program, started by the first test that asks
+// and stopped when the program ends.
+struct SharedDaemon {
+  std::unique_ptr<LibvirtDaemon> daemon;
+  std::string error;
+};
+
+inline SharedDaemon& Shared() {
+  static SharedDaemon shared = [] {
+    SharedDaemon s;
+    s.daemon = LibvirtDaemon::Start(ThreeMachines(), &s.error);
+    return s;
+  }();
+  return shared;
+}
+
+// `orvo list` with ORVO_CONNECT and nothing else in the environment.
+inline RunResult ListWith(const std::string& connect, int timeoutSeconds = 60) {
+  RunOptions options;
+  options.args = {"list"};
+  options.env = {{"ORVO_CONNECT", connect}};
+  options.timeoutSeconds = timeoutSeconds;
+  return RunProcess(options);
+}
+
+inline RunResult Helper(const std::string& uri) {
+  RunOptions options;
+  options.program = HelperPath();
+  options.args = {uri};
+  options.timeoutSeconds = 60;
+  return RunProcess(options);
+}
+
+// `uri` `times` times, separated by spaces.
+inline std::string Repeated(const std::string& uri, int times) {
+  std::string text = uri;
+  for (int i = 1; i < times; ++i) {
+    text += ' ';
+    text += uri;
+  }
+  return text;
+}
+
+inline std::string LocalHostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "";
+  return name;
+}
+
+// The machines in the order orvo shows them (by name), as plain table cells.
+inline const std::vector<std::vector<std::string>> kRows = {
+    {"Stopped", "build", "4", "3", "bulk"},  // 2049 MiB: 3 GiB, rounded up
+    {"Paused", "db", "2", "1", "fast"},
+    {"Running", "web-1", "1", "1", "fast"},
+};
+
+// The screen with one URI, byte for byte.
+inline const std::string kOneHostScreen =
+    " Virtual machines  Total: 3  Run: 1 \n"
+    "\n"
+    "Status   Name   vCPU  Memory  Datastore  \n"
+    "─────────────────────────────────────────\n"
+    "Stopped  build  4     3       bulk       \n"
+    "Paused   db     2     1       fast       \n"
+    "Running  web-1  1     1       fast       \n";
+
+// The plain screen with the Host column: the machines once for each host, in
+// the order given. Every column is as wide as its widest cell and two spaces.
+inline std::string HostsScreen(const std::vector<std::string>& hosts) {
+  std::vector<std::vector<std::string>> table = {{"Status", "Name", "vCPU", "Memory", "Datastore", "Host"}};
+  for (const std::string& host : hosts) {
+    for (auto row : kRows) {
+      row.push_back(host);
+      table.push_back(row);
+    }
+  }
+  std::vector<size_t> widths(6, 0);
+  for (const auto& row : table) {
+    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size() + 2);
+  }
+  auto line = [&](const std::vector<std::string>& row) {
+    std::string text;
+    for (size_t i = 0; i < row.size(); ++i) text += row[i] + std::string(widths[i] - row[i].size(), ' ');
+    return text + "\n";
+  };
+  size_t total = 0;
+  for (size_t w : widths) total += w;
+  std::string rule;
+  for (size_t i = 0; i < total; ++i) rule += "─";
+  const std::string count = std::to_string(3 * hosts.size());
+  const std::string running = std::to_string(hosts.size());
+  std::string screen = " Virtual machines  Total: " + count + "  Run: " + running + " \n\n";
+  screen += line(table[0]) + rule + "\n";
+  for (size_t i = 1; i < table.size(); ++i) screen += line(table[i]);
+  return screen;
+}
+
+// orvo-libvirt's lines for the three machines, by name; "autostart" appears
+// only where it is true.
+inline const std::string kHelperLines =
+    "{\"vm_uuid\":\"c3d4e5f6-a7b8-4c9d-8e0f-1a2b3c4d5e6f\",\"status\":3,\"name\":\"build\","
+    "\"autostart\":true,\"cpu\":4,\"datastore_name\":\"bulk\",\"memory\":3}\n"
+    "{\"vm_uuid\":\"2b7e4c1a-9d3f-4a8e-b5c6-d7e8f9a0b1c2\",\"status\":5,\"name\":\"db\","
+    "\"cpu\":2,\"datastore_name\":\"fast\",\"memory\":1}\n"
+    "{\"vm_uuid\":\"6f1d2a3e-0c4b-4e5f-9a6b-7c8d9e0f1a21\",\"status\":2,\"name\":\"web-1\","
+    "\"cpu\":1,\"datastore_name\":\"fast\",\"memory\":1}\n";
+
+}  // namespace orvo::e2e::real
