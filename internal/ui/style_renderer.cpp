@@ -10,11 +10,13 @@ StyleRenderer::StyleRenderer(TerminalOutput out, Detector detector) : output(out
 
 ColorMode StyleRenderer::CurrentMode() {
   if (const std::optional<ColorMode> forced = ColorModeOverride()) return *forced;
+  if (decided.load(std::memory_order_acquire)) return mode;
 
   std::call_once(modeDecided, [this] {
-    const ColorMode decided = detect ? detect(output) : output.DetectColorMode();
+    const ColorMode chosen = detect ? detect(output) : output.DetectColorMode();
     std::unique_lock guard(lock);
-    mode = decided;
+    mode = chosen;
+    decided.store(true, std::memory_order_release);
   });
   std::shared_lock guard(lock);
   return mode;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,10 @@ struct StyleRenderer {
   ColorMode mode = ColorMode::Plain;  // valid once modeDecided has run
   std::once_flag modeDecided;
   std::shared_mutex lock;  // held shared while mode is read
+  // Set, after `mode`, once the mode is decided: every later call reads the
+  // mode without the once flag or the lock, which in a static program cost
+  // a system call each and are met once per rendered cell.
+  std::atomic<bool> decided{false};
   Detector detect;
 };
 
