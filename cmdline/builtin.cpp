@@ -130,7 +130,14 @@ Command& createCompletionCommand(Command& root) {
   completion->valueCompletion = noFileCompletion;
   Command& parent = own(root, std::move(completion));
   root.completionCommand = &parent;
+  return parent;
+}
 
+// The four script commands under `completion`, made once. Their texts are
+// most of what the built-ins cost to build.
+void addScriptCommands(Command& root, Command& parent) {
+  if (!parent.children.empty()) return;
+  const std::string program(Name(root));
   const bool noDescriptionsFlag =
       !root.completionOptions.disableNoDescFlag && !root.completionOptions.disableDescriptions;
   for (const ScriptCommand& entry : kScriptCommands) {
@@ -147,7 +154,6 @@ Command& createCompletionCommand(Command& root) {
     }
     AddChild(parent, own(root, std::move(script)));
   }
-  return parent;
 }
 
 }  // namespace
@@ -186,15 +192,26 @@ Command& CompleteCommand(Command& root) {
   return *root.completeCommand;
 }
 
-Command* AttachCompletionCommand(Command& root) {
+Command* AttachCompletionCommand(Command& root, const std::vector<std::string>& args) {
   if (root.completionOptions.disableDefaultCmd) return nullptr;
+  Command* completion = nullptr;
   for (Command* child : root.children) {
-    if (child == root.completionCommand) return child;  // kept by an earlier run
+    if (child == root.completionCommand) {
+      completion = child;  // kept by an earlier run
+      break;
+    }
     if (Name(*child) == "completion" || HasAlias(*child, "completion")) return nullptr;
   }
-  Command& completion = root.completionCommand != nullptr ? *root.completionCommand : createCompletionCommand(root);
-  AddChild(root, completion);
-  return &completion;
+  if (completion == nullptr) {
+    completion = root.completionCommand != nullptr ? root.completionCommand : &createCompletionCommand(root);
+    AddChild(root, *completion);
+  }
+  // A hidden `completion` is neither listed nor suggested, so its script
+  // commands can only matter to a run that names it.
+  if (!completion->hidden || std::find(args.begin(), args.end(), "completion") != args.end()) {
+    addScriptCommands(root, *completion);
+  }
+  return completion;
 }
 
 bool HasOwnChildren(const Command& root) {
@@ -203,10 +220,43 @@ bool HasOwnChildren(const Command& root) {
   });
 }
 
+bool NamesOwnCommand(const Command& root, const std::vector<std::string>& args) {
+  const std::optional<std::size_t> first = FirstWordIndex(args, root.flags);
+  if (!first) return false;
+  const std::string_view word = args[*first];
+  return std::any_of(root.children.begin(), root.children.end(), [&](const Command* child) {
+    if (child == root.helpCommand || child == root.completeCommand || child == root.completionCommand) return false;
+    return Name(*child) == word || HasAlias(*child, word);
+  });
+}
+
 bool CallsCompletionCommand(const Command& root, const Resolution& found) {
   if (found.error || found.command == nullptr || root.completionCommand == nullptr) return false;
   if (found.command == root.completionCommand) return true;
   return found.command == root.completeCommand && found.args.size() > 1 && found.args[0] == "completion";
+}
+
+Resolution ResolveWithBuiltins(Command& root, std::vector<std::string> args) {
+  AttachHelpCommand(root);
+  Command& complete = CompleteCommand(root);
+  RemoveChild(root, complete);
+  AddChild(root, complete);
+  Command* completion = AttachCompletionCommand(root, args);
+  Resolution found = Resolve(root, args);
+
+  bool detached = false;
+  if (found.command != &complete || found.error) {
+    RemoveChild(root, complete);
+    detached = true;
+  }
+  if (completion != nullptr && !HasOwnChildren(root) && !CallsCompletionCommand(root, found)) {
+    RemoveChild(root, *completion);
+    detached = true;
+  }
+  // Only a root without commands of its own can resolve differently without
+  // the built-ins: a word then names no command instead of failing as one.
+  if (detached && !HasOwnChildren(root)) found = Resolve(root, std::move(args));
+  return found;
 }
 
 }  // namespace orvo::cmdline

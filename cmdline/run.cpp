@@ -55,31 +55,17 @@ Execution ExecuteCommand(Command& command, const std::vector<std::string>& args)
 
 RunResult RunCommandLine(Command& command, std::vector<std::string> args) {
   Command& root = Root(command);
-  AttachHelpCommand(root);
-
-  // Every built-in command is attached for one resolution; the run then keeps
-  // only those it uses. `__complete` stays a child only in a run that calls
-  // it, so that no other run can select, list or suggest it; `completion`
-  // stays at a root with commands of its own, and elsewhere only when asked
-  // for, so that such a root keeps taking plain arguments.
-  Command& complete = CompleteCommand(root);
-  RemoveChild(root, complete);
-  AddChild(root, complete);
-  Command* completion = AttachCompletionCommand(root);
-  Resolution found = Resolve(root, args);
-
-  bool detached = false;
-  if (found.command != &complete || found.error) {
-    RemoveChild(root, complete);
-    detached = true;
+  // A run of one of the root's own commands needs none of the built-ins,
+  // and building them (the completion commands' texts above all) is most of
+  // what such a run costs before its action.
+  Resolution found;
+  if (NamesOwnCommand(root, args)) {
+    // Left by an earlier run that called it; a child only in such a run.
+    if (root.completeCommand != nullptr) RemoveChild(root, *root.completeCommand);
+    found = Resolve(root, std::move(args));
+  } else {
+    found = ResolveWithBuiltins(root, std::move(args));
   }
-  if (completion != nullptr && !HasOwnChildren(root) && !CallsCompletionCommand(root, found)) {
-    RemoveChild(root, *completion);
-    detached = true;
-  }
-  // Only a root without commands of its own can resolve differently without
-  // the built-ins: a word then names no command instead of failing as one.
-  if (detached && !HasOwnChildren(root)) found = Resolve(root, std::move(args));
 
   if (found.error) {
     Command& where = *found.command;

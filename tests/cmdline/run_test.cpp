@@ -6,8 +6,10 @@
 
 #include <algorithm>
 
+#include "cmdline/builtin.h"
 #include "cmdline/flags.h"
 #include "cmdline/help.h"
+#include "cmdline/resolve.h"
 #include "internal/output/sink.h"
 #include "tests/cmdline/sample_tree.h"
 
@@ -116,21 +118,124 @@ TEST_F(RunTest, UnknownHelpTopicIsNoFailure) {
   EXPECT_EQ(err.find("[flags]"), std::string::npos);
 }
 
-TEST_F(RunTest, BuiltInCommandsAreAttachedOnceAndCompletionRequestOnlyWhenCalled) {
-  run({"get"});
+std::vector<std::string> childNames(const Command& command) {
   std::vector<std::string> names;
-  for (const Command* c : t.root.children) names.emplace_back(Name(*c));
-  EXPECT_EQ(names, (std::vector<std::string>{"get", "secret", "need", "topic", "help", "completion"}));
+  for (const Command* c : command.children) names.emplace_back(Name(*c));
+  return names;
+}
 
-  // A second run on the same tree moves `help` to the end and adds nothing.
-  RunCommandLine(t.root, {"need", "a", "b"});
-  names.clear();
-  for (const Command* c : t.root.children) names.emplace_back(Name(*c));
-  EXPECT_EQ(names, (std::vector<std::string>{"get", "secret", "need", "topic", "completion", "help"}));
+TEST_F(RunTest, BuiltInCommandsAreAttachedOnceAndCompletionRequestOnlyWhenCalled) {
+  // A run of one of the root's own commands builds no built-in.
+  run({"get"});
+  EXPECT_EQ(childNames(t.root), (std::vector<std::string>{"get", "secret", "need", "topic"}));
+  EXPECT_EQ(t.root.helpCommand, nullptr);
+  EXPECT_EQ(t.root.completionCommand, nullptr);
+
+  run({"help", "get"});
+  EXPECT_EQ(childNames(t.root), (std::vector<std::string>{"get", "secret", "need", "topic", "help", "completion"}));
+
+  // A further run on the same tree moves `help` to the end and adds nothing.
+  RunCommandLine(t.root, {"help", "need"});
+  EXPECT_EQ(childNames(t.root), (std::vector<std::string>{"get", "secret", "need", "topic", "completion", "help"}));
 
   RunCommandLine(t.root, {"__complete", "x"});
   EXPECT_TRUE(std::any_of(t.root.children.begin(), t.root.children.end(),
                           [](const Command* c) { return Name(*c) == "__complete"; }));
+  // ...and is a child no longer once a run of an own command follows.
+  RunCommandLine(t.root, {"need", "a", "b"});
+  EXPECT_TRUE(std::none_of(t.root.children.begin(), t.root.children.end(),
+                           [](const Command* c) { return Name(*c) == "__complete"; }));
+}
+
+// A run whose first word names an own command resolves without the
+// built-ins; it must come to what resolving with them gives, on a fresh tree
+// and on one that earlier runs left them attached to.
+TEST(RunOwnCommand, ResolvesAsWithTheBuiltIns) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"get"},
+      {"g", "a"},
+      {"fetch", "item", "x"},
+      {"get", "--all", "item"},
+      {"-a", "v", "get", "x"},
+      {"--quiet=v", "get", "x"},
+      {"get", "help"},
+      {"get", "completion", "bash"},
+      {"get", "__complete", ""},
+      {"secret"},
+      {"need", "--help"},
+      {"need", "-h", "x"},
+      {"topic", "x"},
+      {"get", "--", "help"},
+      {"get", "--bogus", "item"},
+  };
+  std::string out, err;
+  output::Stdout().capture = &out;
+  output::Stderr().capture = &err;
+  for (const bool attachedBefore : {false, true}) {
+    for (const std::vector<std::string>& args : cases) {
+      SampleTree lazy, general;
+      if (attachedBefore) {
+        RunCommandLine(lazy.root, {"__complete", "g"});
+        RunCommandLine(general.root, {"__complete", "g"});
+      }
+      ASSERT_TRUE(NamesOwnCommand(lazy.root, args)) << args.front();
+      const Resolution a = Resolve(lazy.root, args);
+      const Resolution b = ResolveWithBuiltins(general.root, args);
+      ASSERT_NE(a.command, nullptr);
+      ASSERT_NE(b.command, nullptr);
+      EXPECT_EQ(CommandPath(*a.command), CommandPath(*b.command)) << args.front();
+      EXPECT_EQ(a.args, b.args) << args.front();
+      EXPECT_EQ(a.calledAs, b.calledAs) << args.front();
+      EXPECT_EQ(a.error, b.error) << args.front();
+    }
+  }
+  output::Stdout().capture = nullptr;
+  output::Stderr().capture = nullptr;
+}
+
+// A hidden `completion` gets its script commands only in a run that names
+// it; a tree whose earlier runs did not must show and answer the same as a
+// fresh one.
+TEST(RunHiddenCompletion, ScriptCommandsComeWhenNamed) {
+  std::string out, err;
+  output::Stdout().capture = &out;
+  output::Stderr().capture = &err;
+  auto runOn = [&](Command& root, std::vector<std::string> args) {
+    out.clear();
+    err.clear();
+    RunResult r = RunCommandLine(root, std::move(args));
+    return out + "|" + err + "|" + r.error.value_or("");
+  };
+  const std::vector<std::vector<std::string>> cases = {
+      {"completion"},         {"help", "completion"}, {"completion", "bash", "--help"},
+      {"completion", "fish"}, {"completion", "bsh"},  {"__complete", "completion", ""},
+      {"__complete", "c"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SampleTree used, fresh;
+    used.root.completionOptions.hiddenDefaultCmd = true;
+    fresh.root.completionOptions.hiddenDefaultCmd = true;
+    runOn(used.root, {"--help"});
+    runOn(used.root, {"__complete", ""});
+    ASSERT_NE(used.root.completionCommand, nullptr);
+    EXPECT_TRUE(used.root.completionCommand->children.empty());
+    EXPECT_EQ(runOn(used.root, args), runOn(fresh.root, args)) << args.back();
+  }
+  output::Stdout().capture = nullptr;
+  output::Stderr().capture = nullptr;
+}
+
+TEST(RunOwnCommand, OnlyAnOwnCommandAsFirstWordSkipsTheBuiltIns) {
+  SampleTree t;
+  EXPECT_FALSE(NamesOwnCommand(t.root, {}));
+  EXPECT_FALSE(NamesOwnCommand(t.root, {"--help"}));
+  EXPECT_FALSE(NamesOwnCommand(t.root, {"help", "get"}));
+  EXPECT_FALSE(NamesOwnCommand(t.root, {"completion"}));
+  EXPECT_FALSE(NamesOwnCommand(t.root, {"__complete", "get"}));
+  EXPECT_FALSE(NamesOwnCommand(t.root, {"gett"}));
+  // An unknown flag may take the next argument as its value.
+  EXPECT_FALSE(NamesOwnCommand(t.root, {"--flag", "get"}));
+  EXPECT_TRUE(NamesOwnCommand(t.root, {"--flag", "v", "get"}));
 }
 
 TEST_F(RunTest, CompletionRequestCommandNeedsAnArgument) {
