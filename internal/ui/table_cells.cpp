@@ -24,6 +24,17 @@ bool scanPlainLine(std::string_view text, long long& width) {
       i += 8;
     }
     if (i == n) break;
+    // A tail shorter than a word: the text's last eight bytes, read at once,
+    // cover it. Those before the tail were taken already, as text or as part
+    // of a sequence, so all eight printable means the tail is.
+    if (n - i < 8 && n >= 8) {
+      unsigned long long word;
+      std::memcpy(&word, text.data() + n - 8, 8);
+      if (detail::AllPrintable8(word)) {
+        width += static_cast<long long>(n - i);
+        break;
+      }
+    }
     const auto b = static_cast<unsigned char>(text[i]);
     if (b >= 0x20 && b <= 0x7e) {
       ++width;

@@ -292,12 +292,54 @@ TEST(TableFastPathTest, PlainLines) {
       {"a\tb", false, 2, "tab"},
       {"a\nb", false, 1, "LF"},
       {"Вывод", false, 5, "Cyrillic"},
+      // Tails shorter than a word, read with the bytes before them.
+      {"\x1b[92mRunning\x1b[0m 12", true, 10, "text after a reset, the reset in the last eight bytes"},
+      {"abcdefghij\x1b[0m", true, 10, "a reset ending a long text"},
+      {"abcdefghi\x01", false, 9, "a control byte at the end"},
+      {"abcdefghij\x1b[1m", false, 10, "an open sequence at the end"},
+      {"abcdefgh\x7f", false, 8, "DEL after a whole word"},
   };
   for (const Case& c : cases) {
     const CellMeasure m = MeasureCell(c.text);
     EXPECT_EQ(m.plain, c.plain) << c.note;
     EXPECT_EQ(m.width, c.width) << c.note;
     EXPECT_EQ(m.width, BlockWidth(c.text)) << c.note;
+  }
+}
+
+// The scan reads eight bytes at a time and a short tail with the bytes
+// before it; a byte at a time must say the same of every text.
+TEST(TableFastPathTest, PlainLinesReadByWordsAsByBytes) {
+  auto byBytes = [](std::string_view text) {
+    CellMeasure m{0, true};
+    bool open = false;
+    for (size_t i = 0; i < text.size();) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      if (b >= 0x20 && b <= 0x7e) {
+        ++m.width;
+        ++i;
+        continue;
+      }
+      size_t j = i + 2;
+      if (b != 0x1b || j > text.size() || text[i + 1] != '[') return CellMeasure{BlockWidth(text), false};
+      while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == ';')) ++j;
+      if (j >= text.size() || text[j] != 'm') return CellMeasure{BlockWidth(text), false};
+      const std::string_view params = text.substr(i + 2, j - i - 2);
+      open = !(params.empty() || params == "0");
+      i = j + 1;
+    }
+    return open ? CellMeasure{BlockWidth(text), false} : m;
+  };
+  const std::string_view pieces[] = {"a", "b c", "\x1b[0m", "\x1b[m", "\x1b[1;92m", "\x1b[", "\x01", "\x7f", "é", "~"};
+  std::mt19937 random(40);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const size_t count = random() % 12;
+    for (size_t i = 0; i < count; ++i) text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    const CellMeasure want = byBytes(text);
+    const CellMeasure got = MeasureCell(text);
+    ASSERT_EQ(got.plain, want.plain) << text;
+    ASSERT_EQ(got.width, want.width) << text;
   }
 }
 
