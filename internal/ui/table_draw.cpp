@@ -160,6 +160,7 @@ class Drawing {
                       std::string_view rightEnd);
   void appendHeaderLine();
   void appendDataRow(size_t r);
+  bool appendPlainLineRow(size_t r);
   void appendGeneralRow(size_t r, int height);
   size_t estimateBytes() const;
   bool cellLines(size_t r, size_t c);
@@ -315,9 +316,58 @@ bool Drawing::cellLines(size_t r, size_t c) {
   return wrapCell(c, text, *runs, width);
 }
 
+// Draws row r, one line high, when one style draws every data cell and each
+// is a plain line that fits beside the padding, as most rows of a listing
+// are: every cell as AppendPlainCell writes it, in one pass over the row.
+// Returns false, drawing nothing, for any other row.
+bool Drawing::appendPlainLineRow(size_t r) {
+  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  const LineRuns& runs = *dataRuns_;
+  const CellMeasure* m = laid_.cells.data() + r * columns;
+  const std::string_view left = t_.glyphs.left;
+  const std::string_view right = t_.glyphs.right;
+  const bool separated = t_.columnSeparators && columns > 1;
+  size_t bytes = 1 + (t_.leftBorder ? left.size() : 0) + (t_.rightBorder ? right.size() : 0);
+  if (separated) bytes += (columns - 1) * left.size();
+  long long width = (t_.leftBorder ? leftWidth_ : 0) + (t_.rightBorder ? rightWidth_ : 0);
+  if (separated) width += static_cast<long long>(columns - 1) * leftWidth_;
+  for (size_t c = 0; c < columns; ++c) {
+    const int w = t_.columnWidths[c];
+    if (!DrawsAsPlainCell(m[c], runs, w)) return false;
+    bytes += PlainCellBytes(runs, t_.store.Cell(r, c).size(), m[c].width, w);
+    width += w;
+  }
+  // Blank first: what is left is the cells' runs and the glyphs.
+  const size_t start = out_.size();
+  out_.resize(start + bytes, ' ');
+  char* p = out_.data() + start;
+  auto put = [&p](std::string_view run) {
+    if (run.size() > 16) {
+      std::memcpy(p, run.data(), run.size());
+    } else {
+      for (size_t i = 0; i < run.size(); ++i) p[i] = run[i];
+    }
+    p += run.size();
+  };
+  if (t_.leftBorder) put(left);
+  for (size_t c = 0; c < columns; ++c) {
+    if (c > 0 && t_.columnSeparators) put(left);
+    p += runs.leftPadding;
+    put(runs.open);
+    put(t_.store.Cell(r, c));
+    put(runs.close);
+    p += t_.columnWidths[c] - runs.leftPadding - m[c].width;
+  }
+  if (t_.rightBorder) put(right);
+  *p = '\n';
+  widths_.Add(static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max())));
+  return true;
+}
+
 void Drawing::appendDataRow(size_t r) {
   const int height = t_.dataRowHeights[r];
   const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  if (height == 1 && dataRuns_ && appendPlainLineRow(r)) return;
   if (!laid_.dataStyle) {
     rowStyles_.resize(columns, NewTextStyle());
     rowRuns_.resize(columns);

@@ -80,10 +80,14 @@ std::string TextTable::Text() {
   const size_t firstSample = headers.empty() ? 1 : 0;
   std::vector<int> samples;
   samples.reserve(rowCount);
+  // Per column, the widest data cell when every one is a plain line, else -1.
+  std::vector<int> widestPlainData(dataColumns, 0);
   for (size_t c = 0; c < dataColumns; ++c) {
     samples.clear();
     for (size_t r = 0; r < rowCount; ++r) {
-      const int width = laid.cells[r * dataColumns + c].width;
+      const CellMeasure& cell = laid.cells[r * dataColumns + c];
+      const int width = cell.width;
+      if (widestPlainData[c] >= 0) widestPlainData[c] = cell.plain ? std::max(widestPlainData[c], width) : -1;
       if (r < firstSample) {
         measures[c].widest = width;
         continue;
@@ -133,6 +137,20 @@ std::string TextTable::Text() {
 
   const int borderAllowance = columnSeparators ? static_cast<int>(columns) + 1 : 0;
   columnWidths = FitColumnWidths(measures, fitWidth, borderAllowance);
+
+  // Under one data style, when every data cell is a plain line that fits
+  // its content width, each takes one line and every row is as high as the
+  // loop below would make it cell by cell.
+  bool allFit = leastHeight.empty() && dataColumns > 0;
+  for (size_t c = 0; c < dataColumns && allFit; ++c) {
+    const int content = columnWidths[c] - measures[c].extraWidth;
+    allFit = widestPlainData[c] >= 0 && content >= 1 && widestPlainData[c] <= content;
+  }
+  if (allFit) {
+    const long long height = std::max<long long>(uniformLeastHeight, 1LL + uniformVerticalExtra);
+    dataRowHeights.assign(rowCount, static_cast<int>(std::min<long long>(height, std::numeric_limits<int>::max())));
+    return DrawTable(*this, laid);
+  }
 
   dataRowHeights.assign(rowCount, 1);
   for (size_t r = 0; r < rowCount; ++r) {
