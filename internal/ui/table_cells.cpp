@@ -9,8 +9,9 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 
-// Scans `text` as a plain line; counts its printable bytes into `width`.
-bool scanPlainLine(std::string_view text, long long& width) {
+// Scans `text` as a plain line; counts its printable bytes into `width` and
+// sets `sequences` when it meets an escape sequence.
+bool scanPlainLine(std::string_view text, long long& width, bool& sequences) {
   bool penOpen = false;
   size_t i = 0;
   const size_t n = text.size();
@@ -45,6 +46,7 @@ bool scanPlainLine(std::string_view text, long long& width) {
     size_t j = i + 2;
     while (j < n && ((text[j] >= '0' && text[j] <= '9') || text[j] == ';')) ++j;
     if (j >= n || text[j] != 'm') return false;
+    sequences = true;
     const std::string_view params = text.substr(i + 2, j - i - 2);
     // Only a bare reset is known to leave no attribute behind; any other
     // sequence may, and would be carried across a break.
@@ -58,15 +60,17 @@ bool scanPlainLine(std::string_view text, long long& width) {
 
 bool IsPlainLine(std::string_view text) {
   long long width = 0;
-  return scanPlainLine(text, width);
+  bool sequences = false;
+  return scanPlainLine(text, width, sequences);
 }
 
 CellMeasure MeasureCell(std::string_view text) {
   long long width = 0;
-  if (scanPlainLine(text, width) && width <= kMaxStyleSize) {
-    return {static_cast<int>(width), true};
+  bool sequences = false;
+  if (scanPlainLine(text, width, sequences) && width <= kMaxStyleSize) {
+    return {static_cast<int>(width), true, !sequences};
   }
-  return {BlockWidth(text), false};
+  return {BlockWidth(text), false, false};
 }
 
 }  // namespace orvo::ui

@@ -11,6 +11,7 @@ namespace orvo::ui {
 struct CellMeasure {
   int width = 0;       // BlockWidth of the text
   bool plain = false;  // IsPlainLine(text)
+  bool ascii = false;  // plain, and printable ASCII alone: no sequence
 };
 
 // A plain line: printable ASCII and SGR sequences (ESC "[", digits and ";",

@@ -311,7 +311,7 @@ bool Drawing::cellLines(size_t r, size_t c) {
     return true;
   }
   if (!m.plain || width < 1 || width > kMaxStyleSize) return false;
-  if (width - runs->leftPadding - runs->rightPadding < 1 || !IsPrintableAscii(text)) return false;
+  if (width - runs->leftPadding - runs->rightPadding < 1 || !m.ascii) return false;
   rowCells_[c].wrapped = true;
   return wrapCell(c, text, *runs, width);
 }

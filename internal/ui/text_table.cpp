@@ -164,7 +164,7 @@ std::string TextTable::Text() {
       long long lines = 0;
       if (cell.plain && content >= 1 && cell.width <= content) {
         lines = 1;  // a plain line that fits its content width, as its wrap would say
-      } else if (cell.plain && content >= 1 && IsPrintableAscii(text)) {
+      } else if (cell.ascii && content >= 1) {
         lines = CountAsciiWrapLines(text, content);
       } else {
         lines = CellLineCount(text, content);

@@ -16,6 +16,7 @@
 #include "internal/ui/table_builder.h"
 #include "internal/ui/table_cells.h"
 #include "internal/ui/table_layout.h"
+#include "internal/ui/table_wrap.h"
 #include "internal/ui/text_table.h"
 #include "internal/ui/text_width.h"
 
@@ -304,6 +305,7 @@ TEST(TableFastPathTest, PlainLines) {
     EXPECT_EQ(m.plain, c.plain) << c.note;
     EXPECT_EQ(m.width, c.width) << c.note;
     EXPECT_EQ(m.width, BlockWidth(c.text)) << c.note;
+    EXPECT_EQ(m.ascii, c.plain && IsPrintableAscii(c.text)) << c.note;
   }
 }
 
@@ -311,7 +313,7 @@ TEST(TableFastPathTest, PlainLines) {
 // before it; a byte at a time must say the same of every text.
 TEST(TableFastPathTest, PlainLinesReadByWordsAsByBytes) {
   auto byBytes = [](std::string_view text) {
-    CellMeasure m{0, true};
+    CellMeasure m{0, true, true};
     bool open = false;
     for (size_t i = 0; i < text.size();) {
       const auto b = static_cast<unsigned char>(text[i]);
@@ -321,14 +323,15 @@ TEST(TableFastPathTest, PlainLinesReadByWordsAsByBytes) {
         continue;
       }
       size_t j = i + 2;
-      if (b != 0x1b || j > text.size() || text[i + 1] != '[') return CellMeasure{BlockWidth(text), false};
+      if (b != 0x1b || j > text.size() || text[i + 1] != '[') return CellMeasure{BlockWidth(text), false, false};
       while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == ';')) ++j;
-      if (j >= text.size() || text[j] != 'm') return CellMeasure{BlockWidth(text), false};
+      if (j >= text.size() || text[j] != 'm') return CellMeasure{BlockWidth(text), false, false};
+      m.ascii = false;
       const std::string_view params = text.substr(i + 2, j - i - 2);
       open = !(params.empty() || params == "0");
       i = j + 1;
     }
-    return open ? CellMeasure{BlockWidth(text), false} : m;
+    return open ? CellMeasure{BlockWidth(text), false, false} : m;
   };
   const std::string_view pieces[] = {"a", "b c", "\x1b[0m", "\x1b[m", "\x1b[1;92m", "\x1b[", "\x01", "\x7f", "é", "~"};
   std::mt19937 random(40);
@@ -340,6 +343,10 @@ TEST(TableFastPathTest, PlainLinesReadByWordsAsByBytes) {
     const CellMeasure got = MeasureCell(text);
     ASSERT_EQ(got.plain, want.plain) << text;
     ASSERT_EQ(got.width, want.width) << text;
+    ASSERT_EQ(got.ascii, want.ascii) << text;
+    if (got.plain) {
+      ASSERT_EQ(got.ascii, IsPrintableAscii(text)) << text;
+    }
   }
 }
 
