@@ -341,8 +341,10 @@ bool Drawing::appendPlainLineRow(size_t r) {
   const size_t start = out_.size();
   out_.resize(start + bytes, ' ');
   char* p = out_.data() + start;
+  // A cell's text, mostly a word or two, is copied by a call; the runs
+  // around it, mostly empty or a few bytes, in place.
   auto put = [&p](std::string_view run) {
-    if (run.size() > 16) {
+    if (run.size() >= 8) {
       std::memcpy(p, run.data(), run.size());
     } else {
       for (size_t i = 0; i < run.size(); ++i) p[i] = run[i];
