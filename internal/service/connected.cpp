@@ -77,6 +77,7 @@ Machines ListConnected(const std::vector<std::string>& uris, const std::string& 
       machines.vms.insert(machines.vms.end(), std::make_move_iterator(answer.vms.begin()),
                           std::make_move_iterator(answer.vms.end()));
     }
+    for (std::string& line : answer.notes) machines.notes.push_back(std::move(line));
     for (std::string& line : answer.errors) machines.errors.push_back(std::move(line));
   }
   return machines;

@@ -96,9 +96,10 @@ TEST(ListHelper, NothingHostileReachesTheTerminal) {
   // clang-format on
   RunResult r = listWith(orvo, "test:///h");
   EXPECT_EQ(r.status, 1);
+  // The stray line is no reason (the helper gave its own), but is shown.
   EXPECT_EQ(r.err,
+            "test:///h: \\x1b]0;title\\a\n"
             "Error: test:///h: \\x1b[2J\\xff cleared\n"
-            "Error: test:///h: \\x1b]0;title\\a\n"
             "Error: test:///h: orvo-libvirt wrote 2 lines that are not machine records (the first is "
             "line 3)\n");
   // Both good records shown, every control defused, the huge name cut to
