@@ -129,9 +129,15 @@ std::size_t readOnce(int& fd, std::string& sink, std::size_t keep) {
 
 // After the child has ended: what it left in its pipes. A process it started
 // may still hold them, so stop as soon as a read finds them empty rather than
-// waiting for their end.
+// waiting for their end; and since the child cannot have left more than a
+// pipe holds, stop there too, or one that keeps writing would keep this
+// reading past every deadline.
 void drain(int& fd, std::string& sink, std::size_t keep) {
-  while (fd >= 0 && readOnce(fd, sink, keep) == 65536) {
+  std::size_t left = fd >= 0 ? PipeCapacity(fd) : 0;
+  while (fd >= 0 && left > 0) {
+    const std::size_t n = readOnce(fd, sink, keep);
+    if (n < 65536) break;
+    left -= std::min(left, n);
   }
   closeFd(fd);
 }

@@ -20,9 +20,13 @@ std::string notInstalled(const std::string& executable) {
   for (std::size_t i = 0; i < candidates.size(); ++i)
     line += (i == 0 ? " (looked for " : " and ") + cmdline::EscapeControls(candidates[i]);
   if (!candidates.empty()) line += ")";
+  // libvirt-dev alone brings neither libxml2's files nor, without its
+  // recommends, pkg-config, and the helper is built only when CMake finds
+  // all three at configure time: a build alone would not notice them.
   line +=
-      "; it is built with orvo where libvirt's development files are found: install them "
-      "(Debian: libvirt-dev, Homebrew: libvirt), then build and install orvo again";
+      "; install the package orvo-libvirt beside orvo, or build orvo where libvirt's development files are "
+      "(Debian: libvirt-dev libxml2-dev pkg-config; Homebrew: libvirt pkg-config): configure it again, "
+      "then build and install it";
   return line;
 }
 
@@ -73,6 +77,7 @@ Machines ListConnected(const std::vector<std::string>& uris, const std::string& 
       machines.vms.insert(machines.vms.end(), std::make_move_iterator(answer.vms.begin()),
                           std::make_move_iterator(answer.vms.end()));
     }
+    for (std::string& line : answer.notes) machines.notes.push_back(std::move(line));
     for (std::string& line : answer.errors) machines.errors.push_back(std::move(line));
   }
   return machines;

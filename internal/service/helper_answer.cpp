@@ -19,18 +19,27 @@ std::string bytes(std::size_t count) {
   return count % kMiB == 0 ? std::to_string(count / kMiB) + " MiB" : std::to_string(count) + " bytes";
 }
 
+bool hasOwnErrorLine(std::string_view err) {
+  return err.starts_with("Error: ") || err.find("\nError: ") != std::string_view::npos;
+}
+
 // The helper writes its lines escaped already; escaping them again changes
-// nothing in such a line and defuses anything else.
-void addHelperErrors(HostAnswer& answer, std::string_view uri, std::string_view err) {
+// nothing in such a line and defuses anything else. A line of someone else's
+// (libvirt's own logging, a library's warning) still says which URI it came
+// with; it is the reason only when the helper failed without giving one.
+void addHelperLines(HostAnswer& answer, std::string_view uri, std::string_view err, bool reportedItself) {
   while (!err.empty()) {
     const std::size_t end = std::min(err.find('\n'), err.size());
     const std::string_view line = err.substr(0, end);
     err.remove_prefix(std::min(end + 1, err.size()));
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-    // A line of someone else's (libvirt's own logging, a library's warning)
-    // still says which URI it came with.
-    answer.errors.push_back(line.starts_with("Error: ") ? cmdline::EscapeControls(line)
-                                                        : ErrorLine(uri, cmdline::EscapeControls(line)));
+    if (line.starts_with("Error: ")) {
+      answer.errors.push_back(cmdline::EscapeControls(line));
+    } else if (reportedItself) {
+      answer.notes.push_back(cmdline::EscapeControls(uri) + ": " + cmdline::EscapeControls(line));
+    } else {
+      answer.errors.push_back(ErrorLine(uri, cmdline::EscapeControls(line)));
+    }
   }
 }
 
@@ -67,7 +76,8 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result, std
     }
   }
 
-  addHelperErrors(answer, uri, result.err);
+  const bool succeeded = result.end == ChildEnd::Exited && result.code == 0;
+  addHelperLines(answer, uri, result.err, succeeded || hasOwnErrorLine(result.err));
   const bool saidWhy = !answer.errors.empty();
   const std::string name(kHelperName);
   switch (result.end) {
@@ -100,7 +110,7 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result, std
                            (badLines == 1 ? " line that is not a machine record (line "
                                           : " lines that are not machine records (the first is line ") +
                            std::to_string(firstBad) + ")"));
-  answer.answered = (result.end == ChildEnd::Exited && result.code == 0) || !answer.vms.empty();
+  answer.answered = succeeded || !answer.vms.empty();
   return answer;
 }
 

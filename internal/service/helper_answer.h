@@ -16,6 +16,10 @@ struct HostAnswer {
   // Lines for standard error, each "Error: <URI>: ...", defused, without a
   // line feed.
   std::vector<std::string> errors;
+  // The helper's other lines of standard error ("<URI>: ...", defused), kept
+  // apart when they report no failure: the helper succeeded, or said itself
+  // what failed. libvirt's debug log (LIBVIRT_DEBUG) is such lines.
+  std::vector<std::string> notes;
   // Whether the host answered at all: the helper succeeded, or at least
   // some machines came back before it failed.
   bool answered = false;

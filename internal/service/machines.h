@@ -19,6 +19,9 @@ struct Machines {
   // What went wrong, one line each for standard error ("Error: ..."), safe
   // to show, without line feeds. Any line makes the run a failure.
   std::vector<std::string> errors;
+  // Lines for standard error that report no failure (a source's own
+  // logging), shown before the errors.
+  std::vector<std::string> notes;
   // False when not one source answered: a table of nothing would pass for
   // an answer.
   bool answered = true;

@@ -51,6 +51,16 @@ bool OpenPipe(int fds[2]) {
   return true;
 }
 
+std::size_t PipeCapacity(int fd) {
+#if defined(__linux__) && defined(F_GETPIPE_SZ)
+  const int size = ::fcntl(fd, F_GETPIPE_SZ);
+  if (size > 0) return static_cast<std::size_t>(size);
+#else
+  (void)fd;
+#endif
+  return 65536;  // what pipes hold on the systems that do not say
+}
+
 char** Environment() {
 #if defined(__APPLE__)
   return *::_NSGetEnviron();

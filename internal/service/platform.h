@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <cstddef>
 #include <string>
 
 // What the program needs from the operating system beyond POSIX, one
@@ -15,6 +16,9 @@ std::string ExecutablePath();
 // ends it was handed; the read end does not block. False on failure (errno
 // set).
 bool OpenPipe(int fds[2]);
+
+// How many bytes the pipe `fd` holds before a writer blocks.
+std::size_t PipeCapacity(int fd);
 
 // The process environment, as execve takes it.
 char** Environment();

@@ -26,7 +26,11 @@ Machines VM::List() const {
   const char* connect = std::getenv(kConnectVariable);
   std::vector<std::string> uris;
   if (connect != nullptr) uris = ConnectURIs(connect);
-  if (uris.empty()) return Machines{sample(), {}, {}, {}, true};
+  if (uris.empty()) {
+    Machines machines;
+    machines.vms = sample();
+    return machines;
+  }
   return ListConnected(uris, ExecutablePath());
 }
 

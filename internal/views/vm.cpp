@@ -82,8 +82,9 @@ void List(const std::vector<entity::VirtualMachineOutput>& vms) { screen(vms, {}
 
 void ListMachines(const service::Machines& machines) {
   if (machines.answered) screen(machines.vms, machines.hosts, machines.hostOf);
-  if (machines.errors.empty()) return;
+  if (machines.notes.empty() && machines.errors.empty()) return;
   std::string lines;
+  for (const std::string& line : machines.notes) lines.append(line).append("\n");
   for (const std::string& line : machines.errors) lines.append(line).append("\n");
   output::Write(output::Stderr(), lines);
 }

@@ -14,8 +14,8 @@ void List(const std::vector<entity::VirtualMachineOutput>& vms);
 
 // The screen for whatever the service answered: as List, with a "Host"
 // column after "Datastore" when the machines come from more than one host,
-// and no table at all when no host answered; then the error lines, if any,
-// on standard error.
+// and no table at all when no host answered; then the notes and the error
+// lines, if any, on standard error.
 void ListMachines(const service::Machines& machines);
 
 }  // namespace orvo::views

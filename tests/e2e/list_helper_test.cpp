@@ -51,9 +51,9 @@ TEST(ListHelper, MissingHelperSaysWhatToInstallAndShowsNoMachines) {
   const std::string d = dir.path.string();
   EXPECT_EQ(r.err, "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed (looked for " + d +
                        "/libexec/orvo/orvo-libvirt and " + d +
-                       "/../libexec/orvo/orvo-libvirt); it is built with orvo where libvirt's development "
-                       "files are found: install them (Debian: libvirt-dev, Homebrew: libvirt), then build "
-                       "and install orvo again\n");
+                       "/../libexec/orvo/orvo-libvirt); install the package orvo-libvirt beside orvo, or build "
+                       "orvo where libvirt's development files are (Debian: libvirt-dev libxml2-dev pkg-config; "
+                       "Homebrew: libvirt pkg-config): configure it again, then build and install it\n");
 
   // Without the variable the copy still shows the sample, helper or not.
   RunOptions sample;
@@ -96,9 +96,10 @@ TEST(ListHelper, NothingHostileReachesTheTerminal) {
   // clang-format on
   RunResult r = listWith(orvo, "test:///h");
   EXPECT_EQ(r.status, 1);
+  // The stray line is no reason (the helper gave its own), but is shown.
   EXPECT_EQ(r.err,
+            "test:///h: \\x1b]0;title\\a\n"
             "Error: test:///h: \\x1b[2J\\xff cleared\n"
-            "Error: test:///h: \\x1b]0;title\\a\n"
             "Error: test:///h: orvo-libvirt wrote 2 lines that are not machine records (the first is "
             "line 3)\n");
   // Both good records shown, every control defused, the huge name cut to

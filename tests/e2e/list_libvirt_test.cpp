@@ -252,6 +252,26 @@ TEST(ListLibvirt, AFailedURIKeepsTheOthersRowsAndFails) {
   EXPECT_TRUE(none.err.starts_with("Error: " + missing + ": ")) << none.err;
 }
 
+TEST(ListLibvirt, LibvirtsDebugLogIsShownAndIsNoFailure) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  NodeFile node(everyState());
+  RunResult r = listWith(node.URI(), {{"LIBVIRT_DEBUG", "1"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            " Virtual machines  Total: 8  Run: 3 \n\n"
+            "Status   Name     vCPU  Memory  Datastore   \n" +
+                Rule(44) + "\n" + joinLines(kEveryStateRows));
+  const std::vector<std::string> lines = list::Lines(r.err);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) EXPECT_TRUE(line.starts_with(node.URI() + ": ")) << line;
+
+  // A failure beside the log still fails, with its own line.
+  const std::string missing = "test:///nonexistent/orvo-node.xml";
+  RunResult failed = listWith(missing, {{"LIBVIRT_DEBUG", "1"}});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("\nError: " + missing + ": "), std::string::npos) << failed.err;
+}
+
 TEST(ListLibvirt, BadURIsAreEscapedInTheirErrorLines) {
   ORVO_NEEDS_LIBVIRT_HELPER();
   // ESC and a stray byte from the environment never reach the terminal raw.

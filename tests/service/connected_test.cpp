@@ -122,9 +122,10 @@ TEST_F(ConnectedTest, AMissingHelperSaysWhatToInstall) {
   ASSERT_EQ(m.errors.size(), 1u);
   EXPECT_EQ(m.errors[0], "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed (looked for " + dir_.string() +
                              "/libexec/orvo/orvo-libvirt and " + dir_.string() +
-                             "/../libexec/orvo/orvo-libvirt); it is built with orvo where libvirt's development "
-                             "files are found: install them (Debian: libvirt-dev, Homebrew: libvirt), then build "
-                             "and install orvo again");
+                             "/../libexec/orvo/orvo-libvirt); install the package orvo-libvirt beside orvo, or "
+                             "build orvo where libvirt's development files are (Debian: libvirt-dev libxml2-dev "
+                             "pkg-config; Homebrew: libvirt pkg-config): configure it again, then build and "
+                             "install it");
 }
 
 TEST_F(ConnectedTest, HelperIsFoundInTheBuildTreeFirstThenTheInstalledTree) {

@@ -97,6 +97,40 @@ TEST(HelperAnswerTest, EveryFailureGivesItsLine) {
   }
 }
 
+// libvirt's debug log and warnings of the libraries it loads come on the
+// same stream as the helper's reasons; they are failures only when the
+// helper failed and gave no reason of its own.
+TEST(HelperAnswerTest, OtherLinesAreNotesUnlessTheyAreTheOnlyReason) {
+  struct Case {
+    const char* what;
+    ChildResult result;
+    Strings errors;
+    Strings notes;
+  } cases[] = {
+      {"a successful run with libvirt's debug log",
+       exited(0, "{}\n", "2026-12-21 10:00:00.000+0000: 7: debug : virGlobalInit:235 : register drivers\n"),
+       {},
+       {"test:///x: 2026-12-21 10:00:00.000+0000: 7: debug : virGlobalInit:235 : register drivers"}},
+      {"a failure the helper reported, beside a log line",
+       exited(1, "", "debug : connecting\nError: test:///x: Connection refused\n"),
+       {"Error: test:///x: Connection refused"},
+       {"test:///x: debug : connecting"}},
+      {"the loader's reason for a helper that never ran",
+       exited(127, "", "orvo-libvirt: error while loading shared libraries: libvirt.so.0\n"),
+       {"Error: test:///x: orvo-libvirt: error while loading shared libraries: libvirt.so.0"},
+       {}},
+      {"a crash report", {ChildEnd::Signalled, SIGABRT, "", "assertion failed\n"}, {}, {}},
+  };
+  cases[3].errors = {
+      "Error: test:///x: assertion failed",
+      std::string("Error: test:///x: orvo-libvirt was ended by signal 6 (") + ::strsignal(SIGABRT) + ")"};
+  for (const Case& c : cases) {
+    HostAnswer a = read(c.result);
+    EXPECT_EQ(a.errors, c.errors) << c.what;
+    EXPECT_EQ(a.notes, c.notes) << c.what;
+  }
+}
+
 TEST(HelperAnswerTest, AKilledHelpersRecordsAreKeptAndItsCutLineIsNoError) {
   HostAnswer a = read({ChildEnd::TimedOut, 0, "{\"name\":\"a\"}\n{\"name\":\"b", ""});
   ASSERT_EQ(a.vms.size(), 1u);
@@ -118,8 +152,9 @@ TEST(HelperAnswerTest, NoByteOfTheChildReachesALineRaw) {
                              "Error: test:///x: \\x1b[2J already escaped\n"
                              "raw \x1b[2J\n"),
                       "test:///x");
-  EXPECT_EQ(a.errors, (Strings{"Error: test:///x: \\x1b]0;owned\\a \\xff\\r",
-                               "Error: test:///x: \\x1b[2J already escaped", "Error: test:///x: raw \\x1b[2J"}));
+  EXPECT_EQ(a.errors,
+            (Strings{"Error: test:///x: \\x1b]0;owned\\a \\xff\\r", "Error: test:///x: \\x1b[2J already escaped"}));
+  EXPECT_EQ(a.notes, Strings{"test:///x: raw \\x1b[2J"});
   // The URI comes from the user's environment and is escaped the same way.
   HostAnswer b = read(exited(2, ""), "test:///\x1b[31mred\tx");
   EXPECT_EQ(b.errors, Strings{"Error: test:///\\x1b[31mred\\tx: orvo-libvirt failed with exit "

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -89,7 +90,14 @@ std::string config(const std::string& dir, int port) {
   return text;
 }
 
-// Runs sshd in the foreground; true once it accepts connections on `port`.
+// sshd writes its pid file once its listening socket is bound; before that
+// a connection to the port may reach whoever else took it since freePort.
+bool listeningItself(const std::string& pidFile, pid_t pid) {
+  return std::atol(ReadFile(pidFile).c_str()) == static_cast<long>(pid);
+}
+
+// Runs sshd in the foreground; true once it is the one that accepts
+// connections on `port`.
 bool startSshd(const std::string& dir, int port, pid_t* pid) {
   std::string sshd = FindProgram("sshd");
   std::string configPath = dir + "/sshd_config";
@@ -111,7 +119,7 @@ bool startSshd(const std::string& dir, int port, pid_t* pid) {
     ::_exit(127);
   }
   for (int i = 0; i < 500; ++i) {
-    if (accepts(port)) return true;
+    if (listeningItself(dir + "/sshd.pid", *pid) && accepts(port)) return true;
     int status = 0;
     if (::waitpid(*pid, &status, WNOHANG) == *pid) {
       *pid = -1;

@@ -226,13 +226,16 @@ TEST_F(ListViewTest, ErrorsFollowTheScreenOnStandardError) {
   machines.hosts = {"h1", "h2"};
   machines.hostOf = {0};
   machines.errors = {"Error: x://h2/system: Connection refused", "Error: x://h3: no answer within 10 s"};
+  machines.notes = {"x://h1: debug : a log line"};
   ListMachines(machines);
   EXPECT_EQ(out_,
             " Virtual machines  Total: 1  Run: 1 \n\n"
             "Status   Name  vCPU  Memory  Datastore  Host  \n"
             "──────────────────────────────────────────────\n"
             "Running  a     1     1       d          h1    \n");
-  EXPECT_EQ(err_, "Error: x://h2/system: Connection refused\nError: x://h3: no answer within 10 s\n");
+  EXPECT_EQ(err_,
+            "x://h1: debug : a log line\nError: x://h2/system: Connection refused\nError: x://h3: no answer within 10 "
+            "s\n");
 }
 
 TEST_F(ListViewTest, NoTableWhenNoHostAnswered) {
