@@ -17,6 +17,10 @@ struct ChildLimits {
   std::size_t maxOutput = std::size_t{1} << 30;
   // Standard error kept; the rest is read and dropped.
   std::size_t maxErrorOutput = 64 * 1024;
+  // Records taken from one child. A record in memory is tens of times the
+  // size of its shortest line ("{}"), so a broken helper could otherwise
+  // turn its output into more memory than the machine has.
+  std::size_t maxRecords = 4'000'000;
   // Learn of a child's end from the system's exit descriptor where there is
   // one; otherwise, and when false, by asking waitpid now and then.
   bool watchExits = true;

@@ -59,11 +59,17 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result, std
   std::string_view out = result.out;
   // A killed helper may have been cut off in the middle of a line.
   const bool whole = result.end == ChildEnd::Exited;
-  answer.vms.reserve(static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) + 1);
+  const std::size_t lines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) + 1;
+  answer.vms.reserve(std::min(lines, limits.maxRecords));
   std::size_t lineNumber = 0;
   std::size_t badLines = 0;
   std::size_t firstBad = 0;
+  bool tooMany = false;
   while (!out.empty()) {
+    if (answer.vms.size() == limits.maxRecords) {
+      tooMany = true;
+      break;
+    }
     const std::size_t end = out.find('\n');
     if (end == std::string_view::npos && !whole) break;
     const std::string_view line = out.substr(0, end);
@@ -104,6 +110,9 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result, std
           ErrorLine(uri, "cannot start " + cmdline::EscapeControls(helper) + ": " + std::strerror(result.code)));
       break;
   }
+  if (tooMany)
+    answer.errors.push_back(ErrorLine(
+        uri, name + " listed more than " + std::to_string(limits.maxRecords) + " machines; the rest are left out"));
   if (badLines > 0)
     answer.errors.push_back(
         ErrorLine(uri, name + " wrote " + std::to_string(badLines) +

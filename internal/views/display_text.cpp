@@ -1,5 +1,6 @@
 #include "internal/views/display_text.h"
 
+#include "internal/text/bidi.h"
 #include "internal/text/utf8.h"
 
 namespace orvo::views {
@@ -22,7 +23,9 @@ std::string DisplayText(std::string_view text) {
   out.reserve(text.size());
   while (!text.empty()) {
     const CodePoint cp = DecodeUtf8(text, 0);
-    const bool control = cp.value < 0x20 || (cp.value >= 0x7F && cp.value < 0xA0);  // C0, DEL, C1
+    // C0, DEL, C1, and the bidirectional controls, which would reorder the
+    // cells beside a name (a name could make its neighbours read backwards).
+    const bool control = cp.value < 0x20 || (cp.value >= 0x7F && cp.value < 0xA0) || text::IsBidiControl(cp.value);
     if (cp.invalid || control) {
       out.append(kReplacement);
     } else {

@@ -171,5 +171,22 @@ TEST(HelperAnswerTest, HundredThousandRecords) {
   EXPECT_TRUE(a.errors.empty());
 }
 
+// Short lines that each become a whole record: the count is bounded, the
+// records before the bound are kept, and the cut is said.
+TEST(HelperAnswerTest, RecordsPastTheBoundAreLeftOutAndSaid) {
+  ChildLimits limits;
+  limits.maxRecords = 3;
+  HostAnswer a = ReadHelperAnswer("test:///x", exited(0, "{\"name\":\"a\"}\n{}\n{}\n{}\n{}\n"), "orvo-libvirt", limits);
+  ASSERT_EQ(a.vms.size(), 3u);
+  EXPECT_EQ(a.vms[0].Name, "a");
+  EXPECT_EQ(a.errors, Strings{"Error: test:///x: orvo-libvirt listed more than 3 machines; the rest are left out"});
+  EXPECT_TRUE(a.answered);
+
+  limits.maxRecords = 5;  // exactly at the bound: nothing is left out
+  HostAnswer b = ReadHelperAnswer("test:///x", exited(0, "{}\n{}\n{}\n{}\n{}\n"), "orvo-libvirt", limits);
+  EXPECT_EQ(b.vms.size(), 5u);
+  EXPECT_TRUE(b.errors.empty());
+}
+
 }  // namespace
 }  // namespace orvo::service

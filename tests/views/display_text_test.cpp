@@ -22,6 +22,9 @@ TEST(DisplayTextTest, ControlsAndBrokenBytesBecomeReplacementCharacters) {
       {"\xc2\x85", "\uFFFD"},                              // C1 NEL, U+0085
       {"\xc2\x80\xc2\x9f", "\uFFFD\uFFFD"},                 // U+0080 and U+009F, the ends of C1
       {"\xc2\xa0", "\xc2\xa0"},                            // no-break space is text
+      {"evil\u202etxt.exe", "evil\uFFFDtxt.exe"},             // right-to-left override
+      {"\u2066a\u2069\u200e\u200f\u061c", "\uFFFDa\uFFFD\uFFFD\uFFFD\uFFFD"},  // isolates, marks
+      {"\u200d\u2060", "\u200d\u2060"},                    // joiners are text (emoji sequences need them)
       {"\x9b" "1m", "\uFFFD1m"},                           // bare 0x9B byte
       {"\xff\xfe", "\uFFFD\uFFFD"},
       {"a\xc3", "a\uFFFD"},                                // cut-off sequence
