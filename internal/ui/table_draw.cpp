@@ -180,7 +180,7 @@ std::string Drawing::Draw() {
     if (!out_.empty() && out_.back() == '\n') out_.pop_back();
     return std::move(out_);
   }
-  return finish(out_, t_.fitWidth);
+  return finishTable(out_, t_.fitWidth);
 }
 
 std::string DrawTable(const TextTable& t, const LaidOutCells& cells) { return Drawing(t, cells).Draw(); }

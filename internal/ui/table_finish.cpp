@@ -8,7 +8,7 @@ namespace orvo::ui {
 
 using text::ForEachLine;
 
-std::string finish(std::string_view drawn, int fitWidth) {
+std::string finishTable(std::string_view drawn, int fitWidth) {
   if (!drawn.empty() && drawn.back() == '\n') drawn.remove_suffix(1);
   const size_t bytes = drawn.size();
   std::vector<std::string_view> lines;

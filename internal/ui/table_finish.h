@@ -14,7 +14,7 @@ namespace orvo::ui {
 
 // Pads every line to the widest and cuts it to the fit width. The drawn text
 // ends with the LF of its last row; that LF ends the table, it starts no line.
-std::string finish(std::string_view drawn, int fitWidth);
+std::string finishTable(std::string_view drawn, int fitWidth);
 
 // The widths of the lines drawn so far. When all are equal and none is
 // wider than the fit width, finishing changes nothing.
