@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "internal/text/ascii.h"
 #include "internal/ui/text_width.h"
 
 namespace orvo::ui {
@@ -20,7 +21,7 @@ bool scanPlainLine(std::string_view text, long long& width, bool& sequences) {
     while (n - i >= 8) {
       unsigned long long word;
       std::memcpy(&word, text.data() + i, 8);
-      if (!detail::AllPrintable8(word)) break;
+      if (!text::AllPrintable8(word)) break;
       width += 8;
       i += 8;
     }
@@ -31,7 +32,7 @@ bool scanPlainLine(std::string_view text, long long& width, bool& sequences) {
     if (n - i < 8 && n >= 8) {
       unsigned long long word;
       std::memcpy(&word, text.data() + n - 8, 8);
-      if (detail::AllPrintable8(word)) {
+      if (text::AllPrintable8(word)) {
         width += static_cast<long long>(n - i);
         break;
       }

@@ -1,25 +1,8 @@
 #include "internal/ui/table_wrap.h"
 
 #include <cstddef>
-#include <cstring>
-
-#include "internal/ui/text_width.h"
 
 namespace orvo::ui {
-
-bool IsPrintableAscii(std::string_view text) {
-  while (text.size() >= 8) {
-    unsigned long long word;
-    std::memcpy(&word, text.data(), 8);
-    if (!detail::AllPrintable8(word)) return false;
-    text.remove_prefix(8);
-  }
-  for (char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x20 || b > 0x7e) return false;
-  }
-  return true;
-}
 
 void WrapAsciiStyled(std::string_view text, int limit, std::string& out) {
   if (text.empty() || limit < 1) {

@@ -15,7 +15,4 @@ void WrapAsciiStyled(std::string_view text, int limit, std::string& out);
 // BlockHeight(WrapPlain(text, limit)): the lines the wrap gives.
 long long CountAsciiWrapLines(std::string_view text, int limit);
 
-// Whether every byte of `text` is printable ASCII.
-bool IsPrintableAscii(std::string_view text);
-
 }  // namespace orvo::ui

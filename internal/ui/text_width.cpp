@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "internal/text/ascii.h"
 #include "internal/text/escape_recogniser.h"
 #include "internal/text/lines.h"
 #include "internal/ui/grapheme.h"
@@ -33,7 +34,7 @@ int TextWidth(std::string_view text) {
       while (n - i >= 8) {
         unsigned long long word;
         std::memcpy(&word, begin + i, 8);
-        if (!detail::AllPrintable8(word)) break;
+        if (!text::AllPrintable8(word)) break;
         width += 8;
         i += 8;
       }

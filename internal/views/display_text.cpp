@@ -1,5 +1,6 @@
 #include "internal/views/display_text.h"
 
+#include "internal/text/ascii.h"
 #include "internal/text/bidi.h"
 #include "internal/text/utf8.h"
 
@@ -15,9 +16,7 @@ constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
 
 std::string DisplayText(std::string_view text) {
   // Printable ASCII, what names mostly are, has nothing to defuse.
-  bool printable = true;
-  for (const char ch : text) printable = printable && ch >= 0x20 && ch <= 0x7e;
-  if (printable) return std::string(text);
+  if (text::IsPrintableAscii(text)) return std::string(text);
 
   std::string out;
   out.reserve(text.size());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/text/ascii.h"
 #include "internal/ui/color_mode_override.h"
 #include "internal/ui/join.h"
 #include "internal/ui/render.h"
@@ -305,7 +306,7 @@ TEST(TableFastPathTest, PlainLines) {
     EXPECT_EQ(m.plain, c.plain) << c.note;
     EXPECT_EQ(m.width, c.width) << c.note;
     EXPECT_EQ(m.width, BlockWidth(c.text)) << c.note;
-    EXPECT_EQ(m.ascii, c.plain && IsPrintableAscii(c.text)) << c.note;
+    EXPECT_EQ(m.ascii, c.plain && text::IsPrintableAscii(c.text)) << c.note;
   }
 }
 
@@ -345,7 +346,7 @@ TEST(TableFastPathTest, PlainLinesReadByWordsAsByBytes) {
     ASSERT_EQ(got.width, want.width) << text;
     ASSERT_EQ(got.ascii, want.ascii) << text;
     if (got.plain) {
-      ASSERT_EQ(got.ascii, IsPrintableAscii(text)) << text;
+      ASSERT_EQ(got.ascii, text::IsPrintableAscii(text)) << text;
     }
   }
 }

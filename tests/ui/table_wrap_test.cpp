@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "internal/text/ascii.h"
 #include "internal/ui/text_width.h"
 #include "internal/ui/wrap_plain.h"
 #include "internal/ui/wrap_styled.h"
@@ -52,12 +53,12 @@ TEST(TableWrapTest, RandomPrintableAscii) {
 }
 
 TEST(TableWrapTest, PrintableAscii) {
-  EXPECT_TRUE(IsPrintableAscii(""));
-  EXPECT_TRUE(IsPrintableAscii(" ~Velmora VM2"));
-  EXPECT_FALSE(IsPrintableAscii("a\tb"));      // tab
-  EXPECT_FALSE(IsPrintableAscii("a\x7f"));     // DEL
-  EXPECT_FALSE(IsPrintableAscii("\x1b[92m"));  // ESC
-  EXPECT_FALSE(IsPrintableAscii("д"));         // Cyrillic, two bytes from 0xD0
+  EXPECT_TRUE(text::IsPrintableAscii(""));
+  EXPECT_TRUE(text::IsPrintableAscii(" ~Velmora VM2"));
+  EXPECT_FALSE(text::IsPrintableAscii("a\tb"));      // tab
+  EXPECT_FALSE(text::IsPrintableAscii("a\x7f"));     // DEL
+  EXPECT_FALSE(text::IsPrintableAscii("\x1b[92m"));  // ESC
+  EXPECT_FALSE(text::IsPrintableAscii("д"));         // Cyrillic, two bytes from 0xD0
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "internal/text/ascii.h"
 #include "internal/text/escape_recogniser.h"
 
 namespace orvo::ui {
@@ -131,7 +132,7 @@ TEST(TextWidthFastPathTest, EightByteCheckAgreesWithTheRecogniser) {
         std::memcpy(&word, bytes, 8);
         EscStep step = StepEscape(EscState::Ground, static_cast<unsigned char>(b));
         bool printed = step.cls == ByteClass::Printed && step.next == EscState::Ground;
-        EXPECT_EQ(detail::AllPrintable8(word), printed) << "lane " << lane << " byte " << b;
+        EXPECT_EQ(text::AllPrintable8(word), printed) << "lane " << lane << " byte " << b;
       }
     }
   }
