@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/libvirt_node.h"
 #include "tests/support/tools.h"
 
 namespace orvo::e2e {
@@ -27,21 +28,6 @@ void ignoreLibvirtError(void*, virErrorPtr) {}
 std::string lastLibvirtError() {
   const char* message = virGetLastErrorMessage();
   return message != nullptr ? message : "unknown libvirt error";
-}
-
-std::string xmlEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 bool makeOwnedDirectory(const std::string& path, uid_t uid, gid_t gid, std::string* error) {
@@ -113,13 +99,13 @@ bool startDaemon(const std::string& dir, const struct passwd& user, std::string*
 }
 
 std::string poolXml(const std::string& name, const std::string& path) {
-  return "<pool type='dir'><name>" + xmlEscape(name) + "</name><target><path>" + xmlEscape(path) +
+  return "<pool type='dir'><name>" + libvirt::XmlEscape(name) + "</name><target><path>" + libvirt::XmlEscape(path) +
          "</path></target></pool>";
 }
 
 std::string volumeXml(const std::string& name, const std::string& format) {
   // 16 MiB, nothing allocated: the machines never write to their disks.
-  std::string xml = "<volume><name>" + xmlEscape(name) + "</name>";
+  std::string xml = "<volume><name>" + libvirt::XmlEscape(name) + "</name>";
   xml += "<capacity unit='MiB'>16</capacity><allocation unit='MiB'>0</allocation>";
   xml += "<target><format type='" + format + "'/></target></volume>";
   return xml;
@@ -129,7 +115,7 @@ std::string domainXml(const TestMachine& machine, const std::string& disk, const
   // TCG ("qemu"), so that no access to /dev/kvm is needed; no USB controller
   // and no network, which the machines do not use and which cost start time.
   std::string xml = "<domain type='qemu'>";
-  xml += "<name>" + xmlEscape(machine.name) + "</name>";
+  xml += "<name>" + libvirt::XmlEscape(machine.name) + "</name>";
   xml += "<uuid>" + machine.uuid + "</uuid>";
   // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "..." + to_string().
   xml += "<memory unit='MiB'>";
@@ -140,7 +126,7 @@ std::string domainXml(const TestMachine& machine, const std::string& disk, const
   xml += "<os><type arch='x86_64' machine='pc'>hvm</type></os>";
   xml += "<devices>";
   xml += "<disk type='file' device='disk'><driver name='qemu' type='" + format + "'/>";
-  xml += "<source file='" + xmlEscape(disk) + "'/><target dev='vda' bus='virtio'/></disk>";
+  xml += "<source file='" + libvirt::XmlEscape(disk) + "'/><target dev='vda' bus='virtio'/></disk>";
   xml += "<controller type='usb' model='none'/>";
   xml += "<memballoon model='virtio'/>";
   xml += "</devices></domain>";

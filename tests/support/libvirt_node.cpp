@@ -7,7 +7,53 @@
 namespace orvo::e2e::libvirt {
 namespace {
 
-std::string escape(const std::string& text) {
+// Appends the parts in order. (Appending, rather than joining with "+", also
+// keeps g++ 12's -Wrestrict false alarm on literal + string away.)
+void put(std::string& out, std::initializer_list<std::string_view> parts) {
+  for (std::string_view part : parts) out.append(part);
+}
+
+void appendDomain(std::string& out, const NodeDomain& d) {
+  put(out, {"  <domain type='test'>\n    <name>", XmlEscape(d.name), "</name>\n"});
+  if (!d.uuid.empty()) put(out, {"    <uuid>", XmlEscape(d.uuid), "</uuid>\n"});
+  put(out, {"    <memory unit='KiB'>", std::to_string(d.memoryKiB), "</memory>\n"});
+  if (d.currentMemoryKiB != 0) {
+    put(out, {"    <currentMemory unit='KiB'>", std::to_string(d.currentMemoryKiB), "</currentMemory>\n"});
+  }
+  out += "    <vcpu";
+  if (d.currentVcpus != 0) put(out, {" current='", std::to_string(d.currentVcpus), "'"});
+  put(out, {">", std::to_string(d.vcpus), "</vcpu>\n"});
+  out += "    <os><type>hvm</type></os>\n    <devices>\n";
+  for (const NodeDisk& disk : d.disks) {
+    put(out, {"      <disk type='file' device='", XmlEscape(disk.device), "'>"});
+    if (!disk.source.empty()) put(out, {"<source file='", XmlEscape(disk.source), "'/>"});
+    put(out, {"<target dev='", XmlEscape(disk.target), "' bus='", disk.device == "disk" ? "virtio" : "sata",
+              "'/></disk>\n"});
+  }
+  out += "    </devices>\n";
+  if (d.runstate >= 0) put(out, {"    <test:runstate>", std::to_string(d.runstate), "</test:runstate>\n"});
+  if (d.transient) out += "    <test:transient/>\n";
+  out += "  </domain>\n";
+}
+
+void appendPool(std::string& out, const NodePool& p) {
+  put(out, {"  <pool type='dir'>\n    <name>", XmlEscape(p.name), "</name>\n"});
+  if (!p.uuid.empty()) put(out, {"    <uuid>", XmlEscape(p.uuid), "</uuid>\n"});
+  out +=
+      "    <capacity unit='GiB'>100</capacity><allocation unit='GiB'>1</allocation>"
+      "<available unit='GiB'>99</available>\n";
+  put(out, {"    <target><path>", XmlEscape(p.targetPath), "</path></target>\n"});
+  for (const NodeVolume& v : p.volumes) {
+    put(out, {"    <volume type='file'><name>", XmlEscape(v.name), "</name><capacity unit='GiB'>1</capacity><target>"});
+    if (!v.path.empty()) put(out, {"<path>", XmlEscape(v.path), "</path>"});
+    out += "<format type='qcow2'/></target></volume>\n";
+  }
+  out += "  </pool>\n";
+}
+
+}  // namespace
+
+std::string XmlEscape(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -25,52 +71,6 @@ std::string escape(const std::string& text) {
   }
   return out;
 }
-
-// Appends the parts in order. (Appending, rather than joining with "+", also
-// keeps g++ 12's -Wrestrict false alarm on literal + string away.)
-void put(std::string& out, std::initializer_list<std::string_view> parts) {
-  for (std::string_view part : parts) out.append(part);
-}
-
-void appendDomain(std::string& out, const NodeDomain& d) {
-  put(out, {"  <domain type='test'>\n    <name>", escape(d.name), "</name>\n"});
-  if (!d.uuid.empty()) put(out, {"    <uuid>", escape(d.uuid), "</uuid>\n"});
-  put(out, {"    <memory unit='KiB'>", std::to_string(d.memoryKiB), "</memory>\n"});
-  if (d.currentMemoryKiB != 0) {
-    put(out, {"    <currentMemory unit='KiB'>", std::to_string(d.currentMemoryKiB), "</currentMemory>\n"});
-  }
-  out += "    <vcpu";
-  if (d.currentVcpus != 0) put(out, {" current='", std::to_string(d.currentVcpus), "'"});
-  put(out, {">", std::to_string(d.vcpus), "</vcpu>\n"});
-  out += "    <os><type>hvm</type></os>\n    <devices>\n";
-  for (const NodeDisk& disk : d.disks) {
-    put(out, {"      <disk type='file' device='", escape(disk.device), "'>"});
-    if (!disk.source.empty()) put(out, {"<source file='", escape(disk.source), "'/>"});
-    put(out,
-        {"<target dev='", escape(disk.target), "' bus='", disk.device == "disk" ? "virtio" : "sata", "'/></disk>\n"});
-  }
-  out += "    </devices>\n";
-  if (d.runstate >= 0) put(out, {"    <test:runstate>", std::to_string(d.runstate), "</test:runstate>\n"});
-  if (d.transient) out += "    <test:transient/>\n";
-  out += "  </domain>\n";
-}
-
-void appendPool(std::string& out, const NodePool& p) {
-  put(out, {"  <pool type='dir'>\n    <name>", escape(p.name), "</name>\n"});
-  if (!p.uuid.empty()) put(out, {"    <uuid>", escape(p.uuid), "</uuid>\n"});
-  out +=
-      "    <capacity unit='GiB'>100</capacity><allocation unit='GiB'>1</allocation>"
-      "<available unit='GiB'>99</available>\n";
-  put(out, {"    <target><path>", escape(p.targetPath), "</path></target>\n"});
-  for (const NodeVolume& v : p.volumes) {
-    put(out, {"    <volume type='file'><name>", escape(v.name), "</name><capacity unit='GiB'>1</capacity><target>"});
-    if (!v.path.empty()) put(out, {"<path>", escape(v.path), "</path>"});
-    out += "<format type='qcow2'/></target></volume>\n";
-  }
-  out += "  </pool>\n";
-}
-
-}  // namespace
 
 std::string NodeXML(const Node& node) {
   std::string out = "<node xmlns:test='http://libvirt.org/schemas/domain/test/1.0'>\n";

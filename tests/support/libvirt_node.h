@@ -46,6 +46,11 @@ struct Node {
   std::vector<NodePool> pools;
 };
 
+// Text for an XML element or a quoted attribute: the five markup characters
+// as entities, and tab, line feed and carriage return as character references
+// so that they survive the parser's normalisation of white space.
+std::string XmlEscape(const std::string& text);
+
 // The node file's text. Every name and path is escaped for XML; tab, line feed
 // and carriage return become character references so that they survive the
 // parser's normalisation of white space.
