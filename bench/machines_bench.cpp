@@ -11,7 +11,7 @@
 
 #include "internal/entity/vm.h"
 #include "internal/output/sink.h"
-#include "internal/service/children.h"
+#include "internal/process/run_children.h"
 #include "internal/service/helper_answer.h"
 #include "internal/ui/color_mode_override.h"
 #include "internal/views/vm.h"
@@ -53,7 +53,7 @@ void BM_FromJSONOneLine(benchmark::State& state) {
 BENCHMARK(BM_FromJSONOneLine);
 
 void BM_ReadHelperAnswer100k(benchmark::State& state) {
-  const service::ChildResult result{service::ChildEnd::Exited, 0, helperOutput(), ""};
+  const process::ChildResult result{process::ChildEnd::Exited, 0, helperOutput(), ""};
   for (auto _ : state) {
     service::HostAnswer answer = service::ReadHelperAnswer("test:///x", result, "h", {});
     benchmark::DoNotOptimize(answer.vms.data());
@@ -63,7 +63,7 @@ void BM_ReadHelperAnswer100k(benchmark::State& state) {
 BENCHMARK(BM_ReadHelperAnswer100k)->Unit(benchmark::kMillisecond);
 
 void BM_ListScreen100k(benchmark::State& state) {
-  const service::ChildResult result{service::ChildEnd::Exited, 0, helperOutput(), ""};
+  const process::ChildResult result{process::ChildEnd::Exited, 0, helperOutput(), ""};
   service::Machines machines;
   machines.vms = service::ReadHelperAnswer("test:///x", result, "h", {}).vms;
   ui::ScopedColorMode plain(ui::ColorMode::Plain);
@@ -90,7 +90,7 @@ void BM_RunChildCarrying100k(benchmark::State& state) {
   ::close(fd);
   std::ofstream(path, std::ios::binary) << helperOutput();
   for (auto _ : state) {
-    std::vector<service::ChildResult> r = service::RunChildren({{"/bin/cat", path}});
+    std::vector<process::ChildResult> r = process::RunChildren({{"/bin/cat", path}});
     benchmark::DoNotOptimize(r[0].out.data());
   }
   ::unlink(path);

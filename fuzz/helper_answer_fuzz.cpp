@@ -11,8 +11,8 @@
 namespace {
 
 using namespace orvo::fuzz;
-using orvo::service::ChildEnd;
-using orvo::service::ChildResult;
+using orvo::process::ChildEnd;
+using orvo::process::ChildResult;
 
 bool printableLine(const std::string& line) {
   for (unsigned char c : line)

@@ -38,7 +38,8 @@ bool byNameThenUUID(const entity::VirtualMachineOutput& a, const entity::Virtual
 
 }  // namespace
 
-Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable, const ChildLimits& limits) {
+Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable,
+                       const process::ChildLimits& limits) {
   Machines machines;
   const std::string helper = FindHelper(executable);
   if (helper.empty()) {
@@ -51,7 +52,7 @@ Machines ListConnected(const std::vector<std::string>& uris, const std::string& 
   argvs.reserve(uris.size());
   // "--": a URI that begins with "-" is still a URI.
   for (const std::string& uri : uris) argvs.push_back({helper, "--", uri});
-  std::vector<ChildResult> results = RunChildren(argvs, limits);
+  std::vector<process::ChildResult> results = process::RunChildren(argvs, limits);
 
   const bool showHosts = uris.size() > 1;
   std::string localName;
@@ -59,7 +60,7 @@ Machines ListConnected(const std::vector<std::string>& uris, const std::string& 
   for (std::size_t i = 0; i < uris.size(); ++i) {
     HostAnswer answer = ReadHelperAnswer(uris[i], results[i], helper, limits);
     // Gone as soon as read: 100,000 records are held once, not twice.
-    results[i] = ChildResult{};
+    results[i] = process::ChildResult{};
     std::stable_sort(answer.vms.begin(), answer.vms.end(), byNameThenUUID);
     machines.answered = machines.answered || answer.answered;
     if (showHosts) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/service/children.h"
+#include "internal/process/run_children.h"
 #include "internal/service/machines.h"
 
 namespace orvo::service {
@@ -14,6 +14,6 @@ namespace orvo::service {
 // lines and costs no other URI its rows. `executable` is orvo's own path,
 // next to which the helper is looked for.
 Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable,
-                       const ChildLimits& limits = {});
+                       const process::ChildLimits& limits = {});
 
 }  // namespace orvo::service

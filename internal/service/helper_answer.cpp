@@ -53,20 +53,21 @@ std::string ErrorLine(std::string_view uri, std::string_view reason) {
   return line;
 }
 
-HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result, std::string_view helper,
-                            const ChildLimits& limits) {
+HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& result, std::string_view helper,
+                            const process::ChildLimits& limits, std::size_t maxRecords) {
+  using process::ChildEnd;
   HostAnswer answer;
   std::string_view out = result.out;
   // A killed helper may have been cut off in the middle of a line.
   const bool whole = result.end == ChildEnd::Exited;
   const std::size_t lines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) + 1;
-  answer.vms.reserve(std::min(lines, limits.maxRecords));
+  answer.vms.reserve(std::min(lines, maxRecords));
   std::size_t lineNumber = 0;
   std::size_t badLines = 0;
   std::size_t firstBad = 0;
   bool tooMany = false;
   while (!out.empty()) {
-    if (answer.vms.size() == limits.maxRecords) {
+    if (answer.vms.size() == maxRecords) {
       tooMany = true;
       break;
     }
@@ -111,8 +112,8 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result, std
       break;
   }
   if (tooMany)
-    answer.errors.push_back(ErrorLine(
-        uri, name + " listed more than " + std::to_string(limits.maxRecords) + " machines; the rest are left out"));
+    answer.errors.push_back(
+        ErrorLine(uri, name + " listed more than " + std::to_string(maxRecords) + " machines; the rest are left out"));
   if (badLines > 0)
     answer.errors.push_back(
         ErrorLine(uri, name + " wrote " + std::to_string(badLines) +

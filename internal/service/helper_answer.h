@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "internal/entity/vm.h"
-#include "internal/service/children.h"
+#include "internal/process/run_children.h"
 
 namespace orvo::service {
 
@@ -25,14 +25,20 @@ struct HostAnswer {
   bool answered = false;
 };
 
+// Records taken from one helper. A record in memory is tens of times the
+// size of its shortest line ("{}"), so a broken helper could otherwise turn
+// its output into more memory than the machine has.
+inline constexpr std::size_t kMaxRecords = 4'000'000;
+
 // Reads a finished helper: one record per line of its standard output, its
 // own error lines from standard error, and a line of orvo's own for every
 // way the run went wrong that the helper did not (or could not) report: a
 // deadline passed, a signal, a failure without a word, lines that are no
 // records. Nothing of the child's bytes reaches a line raw. `helper` and
-// `limits` (those it ran under) only serve to word those lines.
-HostAnswer ReadHelperAnswer(std::string_view uri, const ChildResult& result, std::string_view helper,
-                            const ChildLimits& limits);
+// `limits` (those it ran under) only serve to word those lines; at most
+// `maxRecords` records are taken.
+HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& result, std::string_view helper,
+                            const process::ChildLimits& limits, std::size_t maxRecords = kMaxRecords);
 
 // "Error: " + the URI, escaped + ": " + `reason` as given.
 std::string ErrorLine(std::string_view uri, std::string_view reason);

@@ -4,7 +4,7 @@
 
 #include "internal/service/connect.h"
 #include "internal/service/connected.h"
-#include "internal/service/platform.h"
+#include "internal/service/executable_path.h"
 #include "internal/service/uuid.h"
 
 namespace orvo::service {

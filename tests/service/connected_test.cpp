@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
+using process::ChildLimits;
 
 // Answers by the URI's last path segment, and insists on "--" before it.
 constexpr const char* kHelperScript = R"(#!/bin/sh

@@ -13,6 +13,9 @@ namespace {
 using entity::VirtualMachineOutput;
 using entity::VMStatus;
 using Strings = std::vector<std::string>;
+using process::ChildEnd;
+using process::ChildLimits;
+using process::ChildResult;
 
 ChildResult exited(int code, std::string out, std::string err = "") {
   return {ChildEnd::Exited, code, std::move(out), std::move(err)};
@@ -174,16 +177,14 @@ TEST(HelperAnswerTest, HundredThousandRecords) {
 // Short lines that each become a whole record: the count is bounded, the
 // records before the bound are kept, and the cut is said.
 TEST(HelperAnswerTest, RecordsPastTheBoundAreLeftOutAndSaid) {
-  ChildLimits limits;
-  limits.maxRecords = 3;
-  HostAnswer a = ReadHelperAnswer("test:///x", exited(0, "{\"name\":\"a\"}\n{}\n{}\n{}\n{}\n"), "orvo-libvirt", limits);
+  HostAnswer a = ReadHelperAnswer("test:///x", exited(0, "{\"name\":\"a\"}\n{}\n{}\n{}\n{}\n"), "orvo-libvirt", {}, 3);
   ASSERT_EQ(a.vms.size(), 3u);
   EXPECT_EQ(a.vms[0].Name, "a");
   EXPECT_EQ(a.errors, Strings{"Error: test:///x: orvo-libvirt listed more than 3 machines; the rest are left out"});
   EXPECT_TRUE(a.answered);
 
-  limits.maxRecords = 5;  // exactly at the bound: nothing is left out
-  HostAnswer b = ReadHelperAnswer("test:///x", exited(0, "{}\n{}\n{}\n{}\n{}\n"), "orvo-libvirt", limits);
+  // Exactly at the bound: nothing is left out.
+  HostAnswer b = ReadHelperAnswer("test:///x", exited(0, "{}\n{}\n{}\n{}\n{}\n"), "orvo-libvirt", {}, 5);
   EXPECT_EQ(b.vms.size(), 5u);
   EXPECT_TRUE(b.errors.empty());
 }

@@ -1,4 +1,4 @@
-#include "internal/service/children.h"
+#include "internal/process/run_children.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <csignal>
 
-#include "internal/service/platform.h"
+#include "internal/process/environment.h"
+#include "internal/process/exit_watch.h"
+#include "internal/process/pipes.h"
 
-namespace orvo::service {
+namespace orvo::process {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -290,4 +292,4 @@ std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>
   return results;
 }
 
-}  // namespace orvo::service
+}  // namespace orvo::process

@@ -3,7 +3,7 @@
 // their deadline, reaps them all, and copes with running out of descriptors.
 // Every case runs twice: with the system's exit descriptors and without them,
 // as on a system that has none.
-#include "internal/service/children.h"
+#include "internal/process/run_children.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace orvo::service {
+namespace orvo::process {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -217,4 +217,4 @@ INSTANTIATE_TEST_SUITE_P(ExitWatch, ChildrenTest, ::testing::Bool(), [](const ::
 });
 
 }  // namespace
-}  // namespace orvo::service
+}  // namespace orvo::process

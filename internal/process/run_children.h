@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace orvo::service {
+namespace orvo::process {
 
 struct ChildLimits {
   // From a child's start to its kill.
@@ -17,10 +17,6 @@ struct ChildLimits {
   std::size_t maxOutput = std::size_t{1} << 30;
   // Standard error kept; the rest is read and dropped.
   std::size_t maxErrorOutput = 64 * 1024;
-  // Records taken from one child. A record in memory is tens of times the
-  // size of its shortest line ("{}"), so a broken helper could otherwise
-  // turn its output into more memory than the machine has.
-  std::size_t maxRecords = 4'000'000;
   // Learn of a child's end from the system's exit descriptor where there is
   // one; otherwise, and when false, by asking waitpid now and then.
   bool watchExits = true;
@@ -45,4 +41,4 @@ struct ChildResult {
 std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>& argvs,
                                      const ChildLimits& limits = {});
 
-}  // namespace orvo::service
+}  // namespace orvo::process
