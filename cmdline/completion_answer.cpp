@@ -10,6 +10,7 @@
 #include "cmdline/flags.h"
 #include "internal/output/exit.h"
 #include "internal/output/sink.h"
+#include "internal/text/ascii.h"
 
 namespace orvo::cmdline {
 namespace {
@@ -19,11 +20,9 @@ constexpr std::string_view kDirectiveBitNames[] = {
     "ShellCompDirectiveFilterFileExt", "ShellCompDirectiveFilterDirs", "ShellCompDirectiveKeepOrder",
 };
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  while (!text.empty() && text::IsAsciiSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && text::IsAsciiSpace(text.back())) text.remove_suffix(1);
   return text;
 }
 

@@ -1,11 +1,11 @@
 #include "cmdline/completion_names.h"
 
+#include "internal/text/utf8.h"
+
 namespace orvo::cmdline {
 namespace {
 
 constexpr std::string_view kFallbackPrefix = "CMDLINE";
-
-bool isContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // One "_" per character: a UTF-8 lead byte swallows the continuation bytes
 // that follow it, so "é" gives one "_", not two.
@@ -19,7 +19,7 @@ void appendVariablePart(std::string& out, std::string_view text) {
     } else {
       out += '_';
       if (byte >= 0xC0) {
-        while (i + 1 < text.size() && isContinuationByte(static_cast<unsigned char>(text[i + 1]))) ++i;
+        while (i + 1 < text.size() && text::IsContinuationByte(static_cast<unsigned char>(text[i + 1]))) ++i;
       }
     }
   }

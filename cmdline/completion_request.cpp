@@ -8,6 +8,7 @@
 #include "cmdline/flags.h"
 #include "cmdline/quote.h"
 #include "cmdline/resolve.h"
+#include "internal/text/escape_controls.h"
 
 namespace orvo::cmdline {
 namespace {
@@ -21,7 +22,7 @@ std::string bracketed(const std::vector<std::string>& words) {
   std::string text = "[";
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0) text += ' ';
-    text += EscapeControls(words[i]);
+    text += text::EscapeControls(words[i]);
   }
   text += ']';
   return text;
@@ -82,8 +83,8 @@ FlagValueCheck checkFlagValue(Command& command, std::vector<std::string>& typed,
   if (flag == nullptr) {
     if (setAside) typed.push_back(std::move(*setAside));
     toComplete = original;
-    return {nullptr,
-            "Subcommand '" + std::string(Name(command)) + "' does not support flag '" + EscapeControls(*name) + "'"};
+    return {nullptr, "Subcommand '" + std::string(Name(command)) + "' does not support flag '" +
+                         text::EscapeControls(*name) + "'"};
   }
   if (!flag->impliedValue.empty() && !withEquals) {
     // "--verbose <word>": the word is no value of the flag but an argument.

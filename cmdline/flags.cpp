@@ -4,6 +4,7 @@
 #include <array>
 
 #include "cmdline/quote.h"
+#include "internal/text/escape_controls.h"
 
 namespace orvo::cmdline {
 namespace {
@@ -25,15 +26,15 @@ Error parseLong(FlagTable& table, std::string_view arg, std::vector<std::string>
                 std::vector<std::string>::const_iterator end) {
   std::string_view name = arg.substr(2);
   if (name.empty() || name[0] == '-' || name[0] == '=') {
-    return "bad flag syntax: " + EscapeControls(arg);
+    return "bad flag syntax: " + text::EscapeControls(arg);
   }
   std::size_t eq = name.find('=');
   std::string_view flagName = name.substr(0, eq);
   Flag* flag = FindFlag(table, flagName);
-  if (flag == nullptr) return "unknown flag: --" + EscapeControls(flagName);
+  if (flag == nullptr) return "unknown flag: --" + text::EscapeControls(flagName);
   if (eq != std::string_view::npos) return setFlag(*flag, name.substr(eq + 1));
   if (!flag->impliedValue.empty()) return setFlag(*flag, flag->impliedValue);
-  if (next == end) return "flag needs an argument: " + EscapeControls(arg);
+  if (next == end) return "flag needs an argument: " + text::EscapeControls(arg);
   std::string_view value = *next++;
   return setFlag(*flag, value);
 }
@@ -51,7 +52,7 @@ Error parseShort(FlagTable& table, std::string_view arg, std::vector<std::string
     if (flag == nullptr) {
       // Shorthands are single bytes, but the one shown is the whole character
       // typed: on a Cyrillic layout "-ж" is the likely typo for "-h".
-      return "unknown shorthand flag: " + QuoteCharacter(shorthands) + " in -" + EscapeControls(shorthands);
+      return "unknown shorthand flag: " + QuoteCharacter(shorthands) + " in -" + text::EscapeControls(shorthands);
     }
     if (shorthands.size() > 2 && shorthands[1] == '=') return setFlag(*flag, shorthands.substr(2));
     if (!flag->impliedValue.empty()) {
@@ -61,7 +62,7 @@ Error parseShort(FlagTable& table, std::string_view arg, std::vector<std::string
     }
     if (shorthands.size() > 1) return setFlag(*flag, shorthands.substr(1));
     if (next == end) {
-      return "flag needs an argument: " + QuoteCharacter(shorthands) + " in -" + EscapeControls(shorthands);
+      return "flag needs an argument: " + QuoteCharacter(shorthands) + " in -" + text::EscapeControls(shorthands);
     }
     std::string_view value = *next++;
     return setFlag(*flag, value);

@@ -6,10 +6,11 @@
 
 namespace orvo::cmdline {
 
-// Double-quoted, with \" and \\, the short escapes \a \b \f \n \r \t \v,
-// \xNN for other control characters and for bytes that are not UTF-8,
-// \uNNNN or \UNNNNNNNN for other code points that do not print. Printable text,
-// Cyrillic included, stays as it is.
+// Double-quoted, with \" and \\, and what does not print escaped as
+// text::EscapeControls escapes it (\a \b \f \n \r \t \v, \xNN for other
+// control characters and for bytes that are not UTF-8, \uNNNN or \UNNNNNNNN
+// for other code points that do not print). Printable text, Cyrillic
+// included, stays as it is.
 std::string Quote(std::string_view text);
 
 // The first character of `text` as a character literal: 'x', '\'', '\n',
@@ -28,14 +29,5 @@ std::string QuoteBackquoted(std::string_view text);
 
 // A list as "[" + the items, each QuoteBackquoted, separated by spaces + "]".
 std::string QuoteList(const std::vector<std::string>& items);
-
-// The text as Quote() would write it, without the quotes and without
-// escaping quotes or backslashes: for user text placed bare in a message,
-// so that no escape sequence typed on the command line reaches the terminal.
-std::string EscapeControls(std::string_view text);
-
-// Whether a code point prints: a letter, mark, number, punctuation or symbol of
-// Unicode 15.0, or the ASCII space.
-bool IsPrintable(char32_t cp);
 
 }  // namespace orvo::cmdline

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "fuzz/fuzz_input.h"
-#include "orvo-libvirt/escape.h"
 #include "orvo-libvirt/mapping.h"
 #include "orvo-libvirt/output.h"
 #include "orvo-libvirt/xml.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "orvo-libvirt/escape.h"
+#include "internal/text/escape_controls.h"
 
 namespace orvo::libvirt {
 
@@ -27,7 +27,7 @@ std::string JSONLines(const std::vector<entity::VirtualMachineOutput>& machines)
 }
 
 std::string ErrorLine(std::string_view uri, std::string_view reason) {
-  return "Error: " + EscapeForTerminal(uri) + ": " + EscapeForTerminal(reason) + "\n";
+  return "Error: " + text::EscapeControls(uri) + ": " + text::EscapeControls(reason) + "\n";
 }
 
 bool WriteAll(int fd, std::string_view text) {

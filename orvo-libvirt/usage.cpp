@@ -1,6 +1,6 @@
 #include "orvo-libvirt/usage.h"
 
-#include "orvo-libvirt/escape.h"
+#include "internal/text/escape_controls.h"
 
 namespace orvo::libvirt {
 
@@ -15,7 +15,7 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
       result.action = Invocation::Action::Help;
       return result;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      result.problem = "unknown option \"" + EscapeForTerminal(arg) + "\"";
+      result.problem = "unknown option \"" + text::EscapeControls(arg) + "\"";
       return result;
     } else {
       operands.push_back(arg);

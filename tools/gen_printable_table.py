@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates cmdline/printable_table.cpp: the code points that quoting shows
+"""Generates internal/text/printable_table.cpp: the code points that escaping shows
 as they are, from UnicodeData.txt. A code point prints when its general
 category is a letter, mark, number, punctuation or symbol; quoting adds the
 ASCII space itself.
@@ -17,7 +17,7 @@ import os
 import sys
 
 INPUT = "UnicodeData.txt"
-OUTPUT = "cmdline/printable_table.cpp"
+OUTPUT = "internal/text/printable_table.cpp"
 PRINTABLE = set("LMNPS")
 
 
@@ -59,9 +59,9 @@ def render(ucd):
         "// Regenerate: python3 tools/gen_printable_table.py",
         "// Input (SHA-256):",
         f"//   {INPUT} {digest}",
-        '#include "cmdline/printable_table.h"',
+        '#include "internal/text/printable_table.h"',
         "",
-        "namespace orvo::cmdline {",
+        "namespace orvo::text {",
         "",
         f"const CodePointRange kPrintableRanges[{len(rs)}] = {{",
     ]
@@ -70,7 +70,7 @@ def render(ucd):
         "};",
         f"const std::size_t kPrintableRangeCount = {len(rs)};",
         "",
-        "}  // namespace orvo::cmdline",
+        "}  // namespace orvo::text",
         "",
     ]
     return "\n".join(lines)

@@ -3,6 +3,7 @@
 #include "internal/entity/vm.h"
 #include "internal/text/bidi.h"
 #include "internal/text/decimal.h"
+#include "internal/text/hex.h"
 #include "internal/text/utf8.h"
 
 namespace orvo::entity {
@@ -17,7 +18,6 @@ bool escapedAlways(char32_t cp) {
 }
 
 void appendString(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   while (!s.empty()) {
     // Printable ASCII other than the quote and backslash is written as it
@@ -53,15 +53,14 @@ void appendString(std::string& out, std::string_view s) {
         default:
           if (c < 0x20 || c == 0x7F) {
             out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
+            text::AppendHex(out, c, 2);
           } else {
             out += static_cast<char>(c);
           }
       }
     } else if (escapedAlways(cp.value)) {
       out += "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(cp.value >> shift) & 0xF];
+      text::AppendHex(out, cp.value, 4);
     } else {
       out.append(s.substr(0, n));
     }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "cmdline/quote.h"
 #include "internal/service/connect.h"
 #include "internal/service/helper_answer.h"
 #include "internal/service/helper_location.h"
+#include "internal/text/escape_controls.h"
 
 namespace orvo::service {
 namespace {
@@ -18,7 +18,7 @@ std::string notInstalled(const std::string& executable) {
   line += " is not installed";
   const std::vector<std::string> candidates = HelperCandidates(executable);
   for (std::size_t i = 0; i < candidates.size(); ++i)
-    line += (i == 0 ? " (looked for " : " and ") + cmdline::EscapeControls(candidates[i]);
+    line += (i == 0 ? " (looked for " : " and ") + text::EscapeControls(candidates[i]);
   if (!candidates.empty()) line += ")";
   // libvirt-dev alone brings neither libxml2's files nor, without its
   // recommends, pkg-config, and the helper is built only when CMake finds

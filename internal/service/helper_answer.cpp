@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cmdline/quote.h"
 #include "internal/service/helper_location.h"
+#include "internal/text/escape_controls.h"
 
 namespace orvo::service {
 namespace {
@@ -34,11 +34,11 @@ void addHelperLines(HostAnswer& answer, std::string_view uri, std::string_view e
     err.remove_prefix(std::min(end + 1, err.size()));
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     if (line.starts_with("Error: ")) {
-      answer.errors.push_back(cmdline::EscapeControls(line));
+      answer.errors.push_back(text::EscapeControls(line));
     } else if (reportedItself) {
-      answer.notes.push_back(cmdline::EscapeControls(uri) + ": " + cmdline::EscapeControls(line));
+      answer.notes.push_back(text::EscapeControls(uri) + ": " + text::EscapeControls(line));
     } else {
-      answer.errors.push_back(ErrorLine(uri, cmdline::EscapeControls(line)));
+      answer.errors.push_back(ErrorLine(uri, text::EscapeControls(line)));
     }
   }
 }
@@ -47,7 +47,7 @@ void addHelperLines(HostAnswer& answer, std::string_view uri, std::string_view e
 
 std::string ErrorLine(std::string_view uri, std::string_view reason) {
   std::string line = "Error: ";
-  line += cmdline::EscapeControls(uri);
+  line += text::EscapeControls(uri);
   line += ": ";
   line += reason;
   return line;
@@ -108,7 +108,7 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& re
       break;
     case ChildEnd::NotStarted:
       answer.errors.push_back(
-          ErrorLine(uri, "cannot start " + cmdline::EscapeControls(helper) + ": " + std::strerror(result.code)));
+          ErrorLine(uri, "cannot start " + text::EscapeControls(helper) + ": " + std::strerror(result.code)));
       break;
   }
   if (tooMany)

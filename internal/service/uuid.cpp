@@ -1,5 +1,7 @@
 #include "internal/service/uuid.h"
 
+#include "internal/text/hex.h"
+
 #include <unistd.h>
 #if defined(__APPLE__)
 #include <sys/random.h>
@@ -10,13 +12,11 @@ namespace orvo::service {
 bool SystemRandom(void* buffer, std::size_t size) { return ::getentropy(buffer, size) == 0; }
 
 std::string FormatUUID(const UUIDBytes& bytes) {
-  static constexpr char hex[] = "0123456789abcdef";
   std::string text;
   text.reserve(36);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += hex[bytes[i] >> 4];
-    text += hex[bytes[i] & 0x0F];
+    text::AppendHex(text, bytes[i], 2);
   }
   return text;
 }

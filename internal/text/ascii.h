@@ -5,6 +5,12 @@
 
 namespace orvo::text {
 
+// ASCII white space: space, tab, line feed, vertical tab, form feed, carriage
+// return.
+constexpr bool IsAsciiSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // True when all eight bytes of `word` are 0x20..0x7E. Each byte is judged on
 // its own (no carry crosses a byte), so checking every byte value in every
 // position checks every input.

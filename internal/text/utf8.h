@@ -21,20 +21,18 @@ struct CodePoint {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-namespace detail {
-inline bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-}  // namespace detail
+// A byte that only carries on a sequence (10xxxxxx).
+inline bool IsContinuationByte(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // The code point at `p`, with `avail` (at least 1) bytes readable from there.
 // Inline: the cluster scanner decodes every code point of a text with it.
 inline CodePoint DecodeUtf8(const unsigned char* p, std::size_t avail) {
-  using detail::isContinuation;
   const unsigned b0 = p[0];
   if (b0 < 0x80) return {b0, 1, false};
   constexpr CodePoint kBad{kReplacementCharacter, 1, true};
   if (b0 < 0xC2 || b0 > 0xF4) return kBad;
   if (b0 < 0xE0) {
-    if (avail < 2 || !isContinuation(p[1])) return kBad;
+    if (avail < 2 || !IsContinuationByte(p[1])) return kBad;
     return {((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu), 2, false};
   }
   // The second byte's range rules out overlong forms, surrogates and values
@@ -46,10 +44,10 @@ inline CodePoint DecodeUtf8(const unsigned char* p, std::size_t avail) {
   if (b0 == 0xF4) hi = 0x8F;
   if (avail < 2 || p[1] < lo || p[1] > hi) return kBad;
   if (b0 < 0xF0) {
-    if (avail < 3 || !isContinuation(p[2])) return kBad;
+    if (avail < 3 || !IsContinuationByte(p[2])) return kBad;
     return {((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu), 3, false};
   }
-  if (avail < 4 || !isContinuation(p[2]) || !isContinuation(p[3])) return kBad;
+  if (avail < 4 || !IsContinuationByte(p[2]) || !IsContinuationByte(p[3])) return kBad;
   return {((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu), 4, false};
 }
 

@@ -7,21 +7,20 @@ namespace orvo::ui {
 
 using text::EscState;
 using text::EscStep;
+using text::IsContinuationByte;
 using text::StepEscape;
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-inline bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
 // Where `out` ends in the lead byte (and continuation bytes) of a UTF-8
 // sequence that `next` would carry on validly, the offset of that lead byte;
 // otherwise kNone.
 std::size_t unfinishedLead(const std::string& out, unsigned char next) {
-  if (!isContinuation(next)) return kNone;
+  if (!IsContinuationByte(next)) return kNone;
   const std::size_t n = out.size();
   std::size_t back = 1;
-  while (back <= 3 && back <= n && isContinuation(static_cast<unsigned char>(out[n - back]))) ++back;
+  while (back <= 3 && back <= n && IsContinuationByte(static_cast<unsigned char>(out[n - back]))) ++back;
   if (back > 3 || back > n) return kNone;
   const std::size_t lead = n - back;
   const auto b0 = static_cast<unsigned char>(out[lead]);

@@ -1,5 +1,5 @@
-// How user text appears inside messages: %q, character literals, the
-// backquoted help topics, and bare text with its control characters escaped.
+// How user text appears inside messages: %q, character literals and the
+// backquoted help topics.
 #include "cmdline/quote.h"
 
 #include <gtest/gtest.h>
@@ -101,18 +101,6 @@ TEST(QuoteList, BracketsTheItemsSeparatedBySpaces) {
   EXPECT_EQ(QuoteList({"foo"}), "[`foo`]");
   EXPECT_EQ(QuoteList({"foo", "bar"}), "[`foo` `bar`]");
   EXPECT_EQ(QuoteList({"a b", "c\x01", ""}), "[`a b` \"c\\x01\" ``]");
-}
-
-TEST(EscapeControls, KeepsQuotesAndBackslashesButNoControlCharacter) {
-  const std::vector<Case> cases = {
-      {"plain", "plain"},
-      {"a\"b\\c", "a\"b\\c"},
-      {"\x1b]0;title\a", R"(\x1b]0;title\a)"},  // an escape sequence is made harmless
-      {"\xc2\x9b", R"(\u009b)"},                // C1 control sequence introducer
-      {"\x9b", R"(\x9b)"},                      // the same as a bare byte
-      {"список", "список"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(EscapeControls(c.input), c.expected) << c.expected;
 }
 
 }  // namespace

@@ -193,8 +193,8 @@ TEST(LibvirtHelperTest, AFailedConnectionIsOneEscapedErrorLine) {
        "XML error: failed to parse xml document '/nonexistent/node.xml'"},
       {"qemu+unix:///system?socket=/nonexistent/sock", "qemu+unix:///system?socket=/nonexistent/sock",
        "Failed to connect socket to '/nonexistent/sock'"},
-      {"test:///a b\x1b]0;title\x07\u009b", "test:///a b\\x1b]0;title\\x07\\u009b",
-       "internal error: Unable to parse URI test:///a b\\x1b]0;title\\x07\\u009b"},
+      {"test:///a b\x1b]0;title\x07\u009b", "test:///a b\\x1b]0;title\\a\\u009b",
+       "internal error: Unable to parse URI test:///a b\\x1b]0;title\\a\\u009b"},
       {"test:///\xff\xfe/\u202e", "test:///\\xff\\xfe/\\u202e", "internal error: Unable to parse URI"},
       {"-h", "-h", ""},  // after "--" an operand, not an option
   };

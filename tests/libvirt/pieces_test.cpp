@@ -2,7 +2,6 @@
 // reading descriptions, ordering.
 #include <gtest/gtest.h>
 
-#include "orvo-libvirt/escape.h"
 #include "orvo-libvirt/mapping.h"
 #include "orvo-libvirt/output.h"
 #include "orvo-libvirt/xml.h"
@@ -50,25 +49,8 @@ TEST(DatastoreFromBracketFormTest, TakesTheBracketedName) {
   EXPECT_EQ(DatastoreFromBracketForm("/srv/[x] a"), std::nullopt);
 }
 
-TEST(EscapeForTerminalTest, LeavesNothingATerminalActsOn) {
-  struct Case {
-    std::string in;
-    const char* want;
-  } cases[] = {
-      {"test:///a b/c.xml", "test:///a b/c.xml"},
-      {"\x1b[31mred", "\\x1b[31mred"},  // ESC
-      {std::string("a\0b\n\r\t\x7f", 7), "a\\x00b\\x0a\\x0d\\x09\\x7f"},
-      {"\u009b31m", "\\u009b31m"},                          // C1 CSI
-      {"x\u202ey\u2066\u200f", "x\\u202ey\\u2066\\u200f"},  // bidi controls
-      {"\xff\xc3", "\\xff\\xc3"},                           // invalid UTF-8
-      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                  // surrogate
-      {"Вывод 表 😀 \\", "Вывод 表 😀 \\"},                   // printable text and backslash as is
-  };
-  for (const Case& c : cases) EXPECT_EQ(EscapeForTerminal(c.in), c.want);
-}
-
 TEST(ErrorLineTest, IsOneEscapedLine) {
-  EXPECT_EQ(ErrorLine("test:///\x1b", "bad\nthing"), "Error: test:///\\x1b: bad\\x0athing\n");
+  EXPECT_EQ(ErrorLine("test:///\x1b", "bad\nthing"), "Error: test:///\\x1b: bad\\nthing\n");
 }
 
 TEST(FirstDiskSourceTest, ReadsTheFirstDiskThatHasASource) {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace orvo::cmdline {
+namespace orvo::text {
 
 // Inclusive ranges of printable code points, sorted and disjoint.
 struct CodePointRange {
@@ -13,4 +13,4 @@ struct CodePointRange {
 extern const CodePointRange kPrintableRanges[];
 extern const std::size_t kPrintableRangeCount;
 
-}  // namespace orvo::cmdline
+}  // namespace orvo::text

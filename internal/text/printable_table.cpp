@@ -2,9 +2,9 @@
 // Regenerate: python3 tools/gen_printable_table.py
 // Input (SHA-256):
 //   UnicodeData.txt 806e9aed65037197f1ec85e12be6e8cd870fc5608b4de0fffd990f689f376a73
-#include "cmdline/printable_table.h"
+#include "internal/text/printable_table.h"
 
-namespace orvo::cmdline {
+namespace orvo::text {
 
 const CodePointRange kPrintableRanges[711] = {
     {0x0021, 0x007E},
@@ -721,4 +721,4 @@ const CodePointRange kPrintableRanges[711] = {
 };
 const std::size_t kPrintableRangeCount = 711;
 
-}  // namespace orvo::cmdline
+}  // namespace orvo::text

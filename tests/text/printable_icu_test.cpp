@@ -1,13 +1,13 @@
 // The table of printable code points against ICU's general categories, over
 // every code point: letters, marks, numbers, punctuation and symbols print,
 // and of the separators only the ASCII space.
-#include "cmdline/quote.h"
+#include "internal/text/printable.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 #include <unicode/uversion.h>
 
-namespace orvo::cmdline {
+namespace orvo::text {
 namespace {
 
 TEST(IsPrintable, AgreesWithIcuOnEveryCodePoint) {
@@ -29,4 +29,4 @@ TEST(IsPrintable, AgreesWithIcuOnEveryCodePoint) {
 }
 
 }  // namespace
-}  // namespace orvo::cmdline
+}  // namespace orvo::text
