@@ -11,6 +11,7 @@
 #include <string>
 
 #include "internal/ui/text_width.h"
+#include "internal/ui/truncate.h"
 #include "internal/ui/wrap_plain.h"
 #include "internal/ui/wrap_styled.h"
 #include "tests/support/icu_width.h"

@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "internal/ui/text_width.h"
+#include "internal/ui/truncate.h"
 #include "internal/ui/wrap_plain.h"
 #include "internal/ui/wrap_styled.h"
 

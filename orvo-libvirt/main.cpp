@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/output/sink.h"
 #include "orvo-libvirt/host.h"
 #include "orvo-libvirt/output.h"
 #include "orvo-libvirt/usage.h"
@@ -31,8 +32,12 @@ int main(int argc, char** argv) {
   using namespace orvo::libvirt;
   const Invocation invocation = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
   switch (invocation.action) {
-    case Invocation::Action::Help: return WriteAll(1, HelpText()) ? 0 : 1;
-    case Invocation::Action::UsageError: WriteAll(2, "Error: " + invocation.problem + "\n" + kUsageLine); return 1;
+    case Invocation::Action::Help:
+      orvo::output::Write(orvo::output::Stdout(), HelpText());
+      return orvo::output::Stdout().error == 0 ? 0 : 1;
+    case Invocation::Action::UsageError:
+      orvo::output::Write(orvo::output::Stderr(), "Error: " + invocation.problem + "\n" + kUsageLine);
+      return 1;
     case Invocation::Action::List: break;
   }
 
@@ -42,20 +47,21 @@ int main(int argc, char** argv) {
   virSetErrorFunc(nullptr, ignoreError);
   xmlSetGenericErrorFunc(nullptr, ignoreXMLMessage);
   if (virInitialize() != 0) {
-    WriteAll(2, ErrorLine(invocation.uri, "libvirt could not be initialised"));
+    orvo::output::Write(orvo::output::Stderr(), ErrorLine(invocation.uri, "libvirt could not be initialised"));
     return 1;
   }
 
   Listing listing = ListHost(invocation.uri);
   SortMachines(listing.machines);
-  bool written = WriteAll(1, JSONLines(listing.machines));
+  orvo::output::Write(orvo::output::Stdout(), JSONLines(listing.machines));
+  const int writeError = orvo::output::Stdout().error;
   // A reader that went away (`| head`) wanted no more: the status says the
   // list is incomplete, without a message nobody asked for.
-  if (!written && errno != EPIPE) {
-    listing.errors.push_back(std::string("cannot write the list: ") + std::strerror(errno));
+  if (writeError != 0 && writeError != EPIPE) {
+    listing.errors.push_back(std::string("cannot write the list: ") + std::strerror(writeError));
   }
   std::string errors;
   for (const std::string& reason : listing.errors) errors += ErrorLine(invocation.uri, reason);
-  WriteAll(2, errors);
-  return written && listing.errors.empty() ? 0 : 1;
+  orvo::output::Write(orvo::output::Stderr(), errors);
+  return writeError == 0 && listing.errors.empty() ? 0 : 1;
 }

@@ -1,19 +1,13 @@
 #include "orvo-libvirt/output.h"
 
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 
 #include "internal/text/escape_controls.h"
 
 namespace orvo::libvirt {
 
 void SortMachines(std::vector<entity::VirtualMachineOutput>& machines) {
-  std::sort(machines.begin(), machines.end(), [](const auto& a, const auto& b) {
-    // std::string compares as unsigned bytes.
-    const int byName = a.Name.compare(b.Name);
-    return byName != 0 ? byName < 0 : a.UUID < b.UUID;
-  });
+  std::sort(machines.begin(), machines.end(), entity::ByNameThenUUID);
 }
 
 std::string JSONLines(const std::vector<entity::VirtualMachineOutput>& machines) {
@@ -28,19 +22,6 @@ std::string JSONLines(const std::vector<entity::VirtualMachineOutput>& machines)
 
 std::string ErrorLine(std::string_view uri, std::string_view reason) {
   return "Error: " + text::EscapeControls(uri) + ": " + text::EscapeControls(reason) + "\n";
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  constexpr size_t kPiece = 1 << 20;
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), std::min(text.size(), kPiece));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace orvo::libvirt

@@ -8,8 +8,7 @@
 
 namespace orvo::libvirt {
 
-// Byte order of the name, then of the UUID, so that the order is the same
-// from run to run whatever order the daemon answers in.
+// In entity::ByNameThenUUID's order.
 void SortMachines(std::vector<entity::VirtualMachineOutput>& machines);
 
 // One JSON object a line.
@@ -17,9 +16,5 @@ std::string JSONLines(const std::vector<entity::VirtualMachineOutput>& machines)
 
 // "Error: <URI>: <reason>" with both made safe for a terminal.
 std::string ErrorLine(std::string_view uri, std::string_view reason);
-
-// Writes all of `text` to `fd` in large pieces; false (errno set) when the
-// descriptor takes no more.
-bool WriteAll(int fd, std::string_view text);
 
 }  // namespace orvo::libvirt

@@ -4,6 +4,12 @@
 
 namespace orvo::entity {
 
+bool ByNameThenUUID(const VirtualMachineOutput& a, const VirtualMachineOutput& b) {
+  // std::string compares as unsigned bytes.
+  if (const int c = a.Name.compare(b.Name); c != 0) return c < 0;
+  return a.UUID < b.UUID;
+}
+
 std::string String(VMStatus status) {
   switch (status) {
     case VMStatus::Creating: return ui::SetColor(ui::Yellow, "Creating");

@@ -34,6 +34,11 @@ struct VirtualMachineOutput {
   friend bool operator==(const VirtualMachineOutput&, const VirtualMachineOutput&) = default;
 };
 
+// The order machines are listed in: by name, then by UUID, both in byte
+// order (not the locale's), so that it is the same from run to run whatever
+// order a source answers in.
+bool ByNameThenUUID(const VirtualMachineOutput& a, const VirtualMachineOutput& b);
+
 // The record as one JSON object, keys in field order; a field that holds its
 // zero value (empty text, 0, false) is left out.
 std::string ToJSON(const VirtualMachineOutput& vm);

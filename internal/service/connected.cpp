@@ -30,12 +30,6 @@ std::string notInstalled(const std::string& executable) {
   return line;
 }
 
-bool byNameThenUUID(const entity::VirtualMachineOutput& a, const entity::VirtualMachineOutput& b) {
-  // std::string compares as unsigned bytes: byte order, not the locale's.
-  if (const int c = a.Name.compare(b.Name); c != 0) return c < 0;
-  return a.UUID < b.UUID;
-}
-
 }  // namespace
 
 Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable,
@@ -61,7 +55,7 @@ Machines ListConnected(const std::vector<std::string>& uris, const std::string& 
     HostAnswer answer = ReadHelperAnswer(uris[i], results[i], helper, limits);
     // Gone as soon as read: 100,000 records are held once, not twice.
     results[i] = process::ChildResult{};
-    std::stable_sort(answer.vms.begin(), answer.vms.end(), byNameThenUUID);
+    std::stable_sort(answer.vms.begin(), answer.vms.end(), entity::ByNameThenUUID);
     machines.answered = machines.answered || answer.answered;
     if (showHosts) {
       std::string host = URIHost(uris[i]);

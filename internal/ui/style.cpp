@@ -7,6 +7,7 @@
 #include "internal/text/lines.h"
 #include "internal/ui/color.h"
 #include "internal/ui/text_width.h"
+#include "internal/ui/truncate.h"
 #include "internal/ui/wrap_run.h"
 #include "internal/ui/wrap_styled.h"
 

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "internal/text/lines.h"
-#include "internal/ui/table_drawing.h"
+#include "internal/ui/table_draw_state.h"
 #include "internal/ui/table_finish.h"
 #include "internal/ui/table_frame.h"
 #include "internal/ui/text_width.h"
+#include "internal/ui/truncate.h"
 
 namespace orvo::ui {
 

@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/text/lines.h"
 #include "internal/ui/join.h"
-#include "internal/ui/table_drawing.h"
+#include "internal/ui/table_draw_state.h"
 #include "internal/ui/table_frame.h"
 #include "internal/ui/table_wrap.h"
 #include "internal/ui/text_width.h"
@@ -28,14 +29,9 @@ bool Drawing::wrapCell(size_t c, std::string_view text, const LineRuns& runs, in
   lines.clear();
   const int limit = width - runs.leftPadding - runs.rightPadding;
   WrapAsciiStyled(text, limit, wrapped);
-  std::string_view rest = wrapped;
-  while (true) {
-    const size_t end = rest.find('\n');
-    lines.push_back(rest.substr(0, end));
-    if (lines.back().size() > static_cast<size_t>(limit)) return false;
-    if (end == std::string_view::npos) return true;
-    rest.remove_prefix(end + 1);
-  }
+  text::ForEachLine(wrapped, [&](std::string_view line) { lines.push_back(line); });
+  return std::all_of(lines.begin(), lines.end(),
+                     [&](std::string_view line) { return line.size() <= static_cast<size_t>(limit); });
 }
 
 // Lays out cell c of row r as lines of text that AppendPlainCell draws, when
@@ -301,15 +297,11 @@ void Drawing::renderGeneralCell(size_t r, size_t c, int height) {
   lines.clear();
   widths.clear();
   int widest = 0;
-  std::string_view rest = block;
-  while (true) {
-    const size_t end = rest.find('\n');
-    lines.push_back(rest.substr(0, end));
-    widths.push_back(TextWidth(lines.back()));
+  text::ForEachLine(block, [&](std::string_view line) {
+    lines.push_back(line);
+    widths.push_back(TextWidth(line));
     widest = std::max(widest, widths.back());
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
+  });
   cell.blockWidth = widest;
 }
 

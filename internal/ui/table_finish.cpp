@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "internal/text/lines.h"
+#include "internal/ui/truncate.h"
 
 namespace orvo::ui {
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "internal/text/lines.h"
 #include "internal/ui/text_width.h"
 #include "internal/ui/wrap_plain.h"
 
@@ -153,19 +154,18 @@ std::vector<int> FitColumnWidths(std::span<const ColumnMeasure> columns, int tar
 int CellLineCount(std::string_view text, int contentWidth) {
   if (contentWidth == 0) return 1;
   Wide lines = 0;
-  while (true) {
-    size_t end = text.find('\n');
-    std::string_view part = text.substr(0, end);
-    // A CR that ends the part belonged to a CR LF pair and is no text.
-    if (end != std::string_view::npos && !part.empty() && part.back() == '\r') part.remove_suffix(1);
+  const char* const end = text.data() + text.size();
+  text::ForEachLine(text, [&](std::string_view part) {
+    // A CR that ends a part an LF follows belonged to a CR LF pair and is no
+    // text.
+    const bool beforeLF = part.data() + part.size() != end;
+    if (beforeLF && !part.empty() && part.back() == '\r') part.remove_suffix(1);
     if (contentWidth < 1) {
       lines += 1;
     } else {
       lines += BlockHeight(WrapPlain(part, contentWidth));
     }
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
+  });
   return static_cast<int>(std::min<Wide>(lines, std::numeric_limits<int>::max()));
 }
 

@@ -16,11 +16,6 @@ int BlockWidth(std::string_view text);
 // The number of LF bytes plus one.
 int BlockHeight(std::string_view text);
 
-// Cuts `text` to `width` cells and puts `tail` where the first character was
-// dropped. Every escape sequence is kept, also after the cut, so a closing
-// reset survives. Returns the empty text when the tail alone is too wide.
-std::string TruncateToWidth(std::string_view text, int width, std::string_view tail);
-
 namespace detail {
 // TextWidth without its ASCII fast path: every byte goes through the escape
 // recogniser. Kept so that a test can prove the two equal.

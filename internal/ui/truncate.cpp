@@ -1,3 +1,5 @@
+#include "internal/ui/truncate.h"
+
 #include "internal/text/escape_recogniser.h"
 #include "internal/text/utf8.h"
 #include "internal/ui/grapheme.h"

@@ -7,6 +7,7 @@
 #include "internal/ui/render.h"
 #include "internal/ui/table_builder.h"
 #include "internal/ui/text_width.h"
+#include "internal/ui/truncate.h"
 #include "internal/views/display_text.h"
 
 namespace orvo::views {

@@ -20,6 +20,7 @@
 #include "internal/ui/table_wrap.h"
 #include "internal/ui/text_table.h"
 #include "internal/ui/text_width.h"
+#include "internal/ui/truncate.h"
 
 namespace orvo::ui {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "internal/ui/text_width.h"
+#include "internal/ui/truncate.h"
 #include "internal/ui/wrap_plain.h"
 #include "internal/ui/wrap_styled.h"
 

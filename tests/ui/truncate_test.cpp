@@ -3,6 +3,7 @@
 #include <string>
 
 #include "internal/ui/text_width.h"
+#include "internal/ui/truncate.h"
 #include "tests/support/texts.h"
 
 namespace orvo::ui {
