@@ -196,7 +196,8 @@ int pollTimeout(Clock::duration wait) {
 
 }  // namespace
 
-std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& limits) {
+std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& limits,
+                                     const RunHooks&) {
   std::vector<ChildResult> results(argvs.size());
   // Children that end by themselves are reaped here; an ignored SIGCHLD,
   // inherited from whoever started this process, would let the system reap

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ struct ChildResult {
   std::string err;
 };
 
+// What the caller of RunChildren may hear while it runs. Both are called on
+// the calling thread, from inside RunChildren.
+struct RunHooks {
+  // Called once `progressAfter` has passed since the start (if children are
+  // still running then), and after that whenever a child ends, with the number
+  // of children ended so far and the total.
+  std::function<void(std::size_t ended, std::size_t total)> progress;
+  std::chrono::milliseconds progressAfter{250};
+  // Called when SIGINT, SIGTERM or SIGHUP arrived during the run, after every
+  // child's process group has been ended and reaped, just before this process
+  // ends as that signal would have ended it.
+  std::function<void()> beforeSignalEnd;
+};
+
 // Runs one child per argument vector, in parallel, and collects what each
 // writes. argv[0] is the program's path (not looked up on PATH, no shell).
 // Each child has standard input on /dev/null, this process's environment,
@@ -38,7 +53,7 @@ struct ChildResult {
 // no child blocks on a full pipe. A child still running at its deadline is
 // killed; every child is reaped by its pid before this returns. Results are
 // in the order of `argvs`.
-std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>& argvs,
-                                     const ChildLimits& limits = {});
+std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& limits = {},
+                                     const RunHooks& hooks = {});
 
 }  // namespace orvo::process
