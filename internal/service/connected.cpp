@@ -39,7 +39,7 @@ bool byNameThenUUID(const entity::VirtualMachineOutput& a, const entity::Virtual
 }  // namespace
 
 Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable,
-                       const process::ChildLimits& limits) {
+                       const process::ChildLimits& limits, const process::RunHooks& hooks) {
   Machines machines;
   const std::string helper = FindHelper(executable);
   if (helper.empty()) {
@@ -52,7 +52,7 @@ Machines ListConnected(const std::vector<std::string>& uris, const std::string& 
   argvs.reserve(uris.size());
   // "--": a URI that begins with "-" is still a URI.
   for (const std::string& uri : uris) argvs.push_back({helper, "--", uri});
-  std::vector<process::ChildResult> results = process::RunChildren(argvs, limits);
+  std::vector<process::ChildResult> results = process::RunChildren(argvs, limits, hooks);
 
   const bool showHosts = uris.size() > 1;
   std::string localName;
