@@ -2,6 +2,7 @@
 
 #include "internal/output/exit.h"
 #include "internal/service/vm.h"
+#include "internal/views/progress.h"
 #include "internal/views/vm.h"
 
 namespace orvo::cmd {
@@ -9,7 +10,16 @@ namespace {
 
 // Positional arguments are accepted and ignored: `list a b` is `list`.
 void listAction(cmdline::Command&, const std::vector<std::string>&) {
-  const service::Machines machines = service::VMService().List();
+  // While far hosts answer, a line on standard error counts them; it is gone
+  // before anything else is written, and before a signal ends the run.
+  views::Progress progress = views::NewProgress();
+  process::RunHooks hooks;
+  if (progress.wanted) {
+    hooks.progress = [&progress](std::size_t ended, std::size_t total) { views::ShowProgress(progress, ended, total); };
+    hooks.beforeSignalEnd = [&progress] { views::EraseProgress(progress); };
+  }
+  const service::Machines machines = service::VMService().List(hooks);
+  views::EraseProgress(progress);
   views::ListMachines(machines);
   // Some machines could not be listed: the screen is shown, and the run
   // still fails, so that a script learns the list is incomplete.

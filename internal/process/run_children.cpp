@@ -5,13 +5,18 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 
 #include "internal/process/environment.h"
 #include "internal/process/exit_watch.h"
+#include "internal/process/groups.h"
+#include "internal/process/head_and_tail.h"
+#include "internal/process/open_files.h"
 #include "internal/process/pipes.h"
+#include "internal/process/signals.h"
 
 namespace orvo::process {
 namespace {
@@ -25,6 +30,12 @@ using std::chrono::milliseconds;
 // them after it ended).
 constexpr milliseconds kFirstRecheck{1};
 constexpr milliseconds kLongestRecheck{100};
+// How long the end of a run waits for killed processes to be gone.
+constexpr milliseconds kReapPatience{2000};
+// Descriptors a running child costs here: two pipes and an exit descriptor.
+constexpr std::size_t kDescriptorsPerChild = 3;
+
+constexpr std::size_t kReadSize = 65536;
 
 struct Child {
   std::size_t index = 0;  // into the results
@@ -32,11 +43,13 @@ struct Child {
   int out = -1;
   int err = -1;
   int exitWatch = -1;
+  HeadAndTail errors;
   Clock::time_point deadline;
   Clock::time_point recheck;
   milliseconds recheckDelay = kFirstRecheck;
   bool pipesClosed = false;
-  bool ended = false;
+  bool exited = false;  // ended, not yet reaped
+  bool ended = false;   // reaped
 };
 
 void closeFd(int& fd) {
@@ -54,6 +67,18 @@ bool raiseAboveStandard(int& fd) {
   ::close(fd);
   fd = raised;
   return true;
+}
+
+short spawnFlags() {
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#if defined(POSIX_SPAWN_SETSID)
+  // A session of its own: no controlling terminal, so ssh cannot open
+  // /dev/tty to ask for a password or leave the terminal without echo.
+  flags |= POSIX_SPAWN_SETSID;
+#else
+  flags |= POSIX_SPAWN_SETPGROUP;  // at least a group of its own to end
+#endif
+  return flags;
 }
 
 // Starts one child; 0 or the errno of the failure.
@@ -89,7 +114,8 @@ int spawn(const std::vector<std::string>& argv, Child& child) {
     ::sigaddset(&defaults, SIGPIPE);
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    ::posix_spawnattr_setflags(&attributes, spawnFlags());
 
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -111,34 +137,42 @@ int spawn(const std::vector<std::string>& argv, Child& child) {
   return 0;
 }
 
-// One read from a child's pipe into `sink`, keeping at most `keep` bytes.
-// Closes the pipe at its end. Returns the number of bytes read.
-std::size_t readOnce(int& fd, std::string& sink, std::size_t keep) {
-  char buffer[65536];
+// One read from a child's pipe. Closes the pipe at its end. Returns what
+// came, empty when nothing is there now.
+std::string_view readOnce(int& fd, char* buffer) {
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      const std::size_t room = sink.size() < keep ? keep - sink.size() : 0;
-      sink.append(buffer, std::min(room, static_cast<std::size_t>(n)));
-      return static_cast<std::size_t>(n);
-    }
+    const ssize_t n = ::read(fd, buffer, kReadSize);
+    if (n > 0) return {buffer, static_cast<std::size_t>(n)};
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {};
     closeFd(fd);  // end of file, or an error that will not go away
-    return 0;
+    return {};
   }
 }
 
-// After the child has ended: what it left in its pipes. A process it started
-// may still hold them, so stop as soon as a read finds them empty rather than
-// waiting for their end; and since the child cannot have left more than a
-// pipe holds, stop there too, or one that keeps writing would keep this
-// reading past every deadline.
-void drain(int& fd, std::string& sink, std::size_t keep) {
+void keepOutput(std::string& sink, std::string_view bytes, std::size_t keep) {
+  const std::size_t room = sink.size() < keep ? keep - sink.size() : 0;
+  sink.append(bytes.substr(0, std::min(room, bytes.size())));
+}
+
+// Reads what one of the child's pipes holds now; returns how much came.
+std::size_t readFrom(int& fd, Child& child, ChildResult& result, const ChildLimits& limits, char* buffer) {
+  const std::string_view bytes = readOnce(fd, buffer);
+  if (&fd == &child.out) keepOutput(result.out, bytes, limits.maxOutput + 1);
+  else Append(child.errors, bytes);
+  return bytes.size();
+}
+
+// After the child's group has ended: what was left in its pipes. A process
+// that left the group may still hold them, so stop as soon as a read finds
+// them empty rather than waiting for their end; and since what was written
+// before cannot be more than a pipe holds, stop there too, or one that keeps
+// writing would keep this reading past every deadline.
+void drain(int& fd, Child& child, ChildResult& result, const ChildLimits& limits, char* buffer) {
   std::size_t left = fd >= 0 ? PipeCapacity(fd) : 0;
   while (fd >= 0 && left > 0) {
-    const std::size_t n = readOnce(fd, sink, keep);
-    if (n < 65536) break;
+    const std::size_t n = readFrom(fd, child, result, limits, buffer);
+    if (n < kReadSize) break;
     left -= std::min(left, n);
   }
   closeFd(fd);
@@ -154,37 +188,45 @@ void record(ChildResult& result, int status) {
   }
 }
 
-// Reaps the child when it has ended; true then.
-bool reapIfEnded(Child& child, ChildResult& result) {
+// Whether the child has ended, without reaping it: until it is reaped, its
+// pid names its group and nobody else's.
+bool hasEnded(const Child& child) {
+  siginfo_t info{};
+  int got;
+  do {
+    got = ::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT);
+  } while (got < 0 && errno == EINTR);
+  // Gone from under us (reaped elsewhere): ended too.
+  return got < 0 || info.si_pid != 0;
+}
+
+// Kills what is left of the child's group and reaps the child. With
+// `outcome`, that is how it ended; otherwise its own exit status says.
+void endChild(Child& child, ChildResult& result, std::vector<pid_t>& groups, const ChildEnd* outcome) {
+  KillGroup(child.pid);
   int status = 0;
   pid_t got;
   do {
-    got = ::waitpid(child.pid, &status, WNOHANG);
+    got = ::waitpid(child.pid, &status, 0);
   } while (got < 0 && errno == EINTR);
-  if (got == 0) return false;
-  if (got < 0) {
+  if (outcome != nullptr) {
+    result.end = *outcome;
+  } else if (got < 0) {
     // Reaped by someone else: the end is known, its status is not.
     result.end = ChildEnd::Exited;
     result.code = -1;
   } else {
     record(result, status);
   }
-  child.ended = true;
-  return true;
-}
-
-void killAndReap(Child& child) {
-  ::kill(child.pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  if (ReapGroup(child.pid)) groups.push_back(child.pid);
   child.ended = true;
 }
 
-void finish(Child& child, ChildResult& result, const ChildLimits& limits) {
-  drain(child.out, result.out, limits.maxOutput + 1);
-  drain(child.err, result.err, limits.maxErrorOutput);
+void finish(Child& child, ChildResult& result, const ChildLimits& limits, char* buffer) {
+  drain(child.out, child, result, limits, buffer);
+  drain(child.err, child, result, limits, buffer);
   closeFd(child.exitWatch);
+  Split(child.errors, result.err, result.errTail, result.errDropped);
 }
 
 int pollTimeout(Clock::duration wait) {
@@ -194,26 +236,66 @@ int pollTimeout(Clock::duration wait) {
   return static_cast<int>(std::min<long long>(ms, 60 * 60 * 1000));
 }
 
+// What a run changes in this process, put back when it is over.
+struct RunScope {
+  SignalWatch signals;
+  struct rlimit openFiles {};
+  int adoption = -1;
+
+  explicit RunScope(std::size_t children) {
+    // Children are reaped here; an ignored SIGCHLD, inherited from whoever
+    // started this process, would let the system reap them and take their
+    // exit status with it.
+    struct sigaction current {};
+    if (::sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) ::signal(SIGCHLD, SIG_DFL);
+    openFiles = RaiseOpenFiles(children * kDescriptorsPerChild + 64);
+    adoption = AdoptOrphans();
+    StartSignalWatch(signals);
+  }
+  // Ends the run's changes; a signal that came meanwhile ends this process
+  // now, as it would have without the run.
+  void close(const RunHooks& hooks) {
+    RestoreAdoption(adoption);
+    RestoreOpenFiles(openFiles);
+    auto endIfSignalled = [&] {
+      const int signal = CaughtSignal();
+      if (signal == 0) return;
+      if (hooks.beforeSignalEnd) hooks.beforeSignalEnd();
+      StopSignalWatch(signals);
+      EndBySignal(signal);
+    };
+    // Caught while the hook runs, a second signal does not cut it short.
+    endIfSignalled();
+    StopSignalWatch(signals);
+    endIfSignalled();  // one that came in between
+  }
+};
+
 }  // namespace
 
-std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& limits) {
+std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& limits,
+                                     const RunHooks& hooks) {
   std::vector<ChildResult> results(argvs.size());
-  // Children that end by themselves are reaped here; an ignored SIGCHLD,
-  // inherited from whoever started this process, would let the system reap
-  // them and take their exit status with it.
-  struct sigaction current {};
-  if (::sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) ::signal(SIGCHLD, SIG_DFL);
-
   const std::size_t maxRunning = std::max<std::size_t>(limits.maxRunning, 1);
+  RunScope scope(std::min(argvs.size(), maxRunning));
+  std::vector<char> buffer(kReadSize);
+
   std::vector<Child> running;
+  std::vector<pid_t> groups;  // of children reaped, while members remain
   std::vector<pollfd> fds;
   std::vector<std::pair<Child*, int*>> owners;  // which child and descriptor each entry polls
   std::size_t next = 0;
+  std::size_t ended = 0;
+  const Clock::time_point progressAt = Clock::now() + hooks.progressAfter;
+  bool progressShown = false;
+  std::size_t endedShown = 0;
+  int waitError = 0;
 
   while (next < argvs.size() || !running.empty()) {
-    while (next < argvs.size() && running.size() < maxRunning) {
+    while (waitError == 0 && next < argvs.size() && running.size() < maxRunning) {
       Child child;
       child.index = next;
+      child.errors.limit = limits.maxErrorOutput;
       const int error = spawn(argvs[next], child);
       // Out of descriptors or processes: wait for a running child to end and
       // hand back its own.
@@ -222,73 +304,115 @@ std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>
       if (error != 0) {
         results[child.index].end = ChildEnd::NotStarted;
         results[child.index].code = error;
+        ++ended;
         continue;
       }
       const Clock::time_point now = Clock::now();
       child.deadline = now + limits.deadline;
       child.recheck = now + kLongestRecheck;
       if (limits.watchExits) child.exitWatch = WatchExit(child.pid);
-      running.push_back(child);
+      running.push_back(std::move(child));
     }
-    if (running.empty()) continue;
-
-    Clock::time_point wake = Clock::time_point::max();
-    fds.clear();
-    owners.clear();
-    for (Child& child : running) {
-      for (int* fd : {&child.out, &child.err, &child.exitWatch}) {
-        if (*fd < 0) continue;
-        fds.push_back({*fd, POLLIN, 0});
-        owners.emplace_back(&child, fd);
+    if (waitError != 0) {
+      // Nothing can be waited for: what has not started never will.
+      for (; next < argvs.size(); ++next, ++ended) {
+        results[next].end = ChildEnd::WaitFailed;
+        results[next].code = waitError;
       }
-      wake = std::min(wake, child.deadline);
-      if (child.exitWatch < 0) wake = std::min(wake, child.recheck);
-    }
-    const int ready = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), pollTimeout(wake - Clock::now()));
-    if (ready < 0 && errno != EINTR) {
-      // Not a state to wait in: nothing more can be read.
-      for (Child& child : running) child.deadline = Clock::now();
     }
 
-    for (std::size_t i = 0; ready > 0 && i < fds.size(); ++i) {
-      if (fds[i].revents == 0) continue;
-      auto [child, fd] = owners[i];
-      ChildResult& result = results[child->index];
-      if (fd == &child->out) {
-        readOnce(*fd, result.out, limits.maxOutput + 1);
-      } else if (fd == &child->err) {
-        readOnce(*fd, result.err, limits.maxErrorOutput);
-      } else {
-        reapIfEnded(*child, result);
+    if (!running.empty() && waitError == 0) {
+      Clock::time_point wake = Clock::time_point::max();
+      if (hooks.progress && !progressShown) wake = progressAt;
+      fds.clear();
+      owners.clear();
+      for (Child& child : running) {
+        for (int* fd : {&child.out, &child.err, &child.exitWatch}) {
+          if (*fd < 0) continue;
+          fds.push_back({*fd, POLLIN, 0});
+          owners.emplace_back(&child, fd);
+        }
+        wake = std::min(wake, child.deadline);
+        if (child.exitWatch < 0) wake = std::min(wake, child.recheck);
+      }
+      if (scope.signals.readFd >= 0) fds.push_back({scope.signals.readFd, POLLIN, 0});
+      const int ready = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), pollTimeout(wake - Clock::now()));
+      if (ready < 0 && errno != EINTR && errno != EAGAIN) waitError = errno;
+
+      if (CaughtSignal() != 0) {
+        for (Child& child : running) {
+          endChild(child, results[child.index], groups, nullptr);
+          closeFd(child.out);
+          closeFd(child.err);
+          closeFd(child.exitWatch);
+        }
+        ReapGroups(groups, kReapPatience);
+        scope.close(hooks);  // does not return
+      }
+
+      for (std::size_t i = 0; ready > 0 && i < owners.size(); ++i) {
+        if (fds[i].revents == 0) continue;
+        auto [child, fd] = owners[i];
+        if (fd == &child->exitWatch) {
+          child->exited = true;
+          closeFd(child->exitWatch);
+        } else {
+          readFrom(*fd, *child, results[child->index], limits, buffer.data());
+        }
       }
     }
 
     const Clock::time_point now = Clock::now();
     for (Child& child : running) {
       ChildResult& result = results[child.index];
-      if (!child.ended && child.exitWatch < 0) {
+      if (!child.exited && child.exitWatch < 0 && waitError == 0) {
         const bool closed = child.out < 0 && child.err < 0;
         if (closed && !child.pipesClosed) {
           // Closed pipes mean the end is near: ask at once, then soon.
           child.pipesClosed = true;
           child.recheck = now;
         }
-        if (now >= child.recheck && !reapIfEnded(child, result)) {
-          child.recheck = now + (closed ? child.recheckDelay : kLongestRecheck);
-          if (closed) child.recheckDelay = std::min(child.recheckDelay * 2, kLongestRecheck);
+        if (now >= child.recheck) {
+          if (hasEnded(child)) {
+            child.exited = true;
+          } else {
+            child.recheck = now + (closed ? child.recheckDelay : kLongestRecheck);
+            if (closed) child.recheckDelay = std::min(child.recheckDelay * 2, kLongestRecheck);
+          }
         }
       }
-      if (!child.ended && result.out.size() > limits.maxOutput) {
-        killAndReap(child);
-        result.end = ChildEnd::TooMuchOutput;
-      } else if (!child.ended && now >= child.deadline) {
-        killAndReap(child);
-        result.end = ChildEnd::TimedOut;
+      if (waitError != 0) {
+        const ChildEnd failed = ChildEnd::WaitFailed;
+        endChild(child, result, groups, &failed);
+        result.code = waitError;
+      } else if (child.exited) {
+        endChild(child, result, groups, nullptr);
+      } else if (result.out.size() > limits.maxOutput) {
+        const ChildEnd tooMuch = ChildEnd::TooMuchOutput;
+        endChild(child, result, groups, &tooMuch);
+      } else if (now >= child.deadline) {
+        const ChildEnd late = ChildEnd::TimedOut;
+        endChild(child, result, groups, &late);
       }
-      if (child.ended) finish(child, result, limits);
+      if (child.ended) {
+        finish(child, result, limits, buffer.data());
+        ++ended;
+      }
     }
     std::erase_if(running, [](const Child& child) { return child.ended; });
+    std::erase_if(groups, [](pid_t group) { return !ReapGroup(group); });
+
+    if (hooks.progress) {
+      const bool due = !progressShown && ended < argvs.size() && Clock::now() >= progressAt;
+      if (due || (progressShown && ended != endedShown)) {
+        progressShown = true;
+        endedShown = ended;
+        hooks.progress(ended, argvs.size());
+      }
+    }
   }
+  ReapGroups(groups, kReapPatience);
+  scope.close(hooks);
   return results;
 }
 

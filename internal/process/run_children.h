@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,35 +11,62 @@ namespace orvo::process {
 struct ChildLimits {
   // From a child's start to its kill.
   std::chrono::milliseconds deadline{10000};
-  // Children running at once (each holds two descriptors here); the rest
-  // wait their turn.
-  std::size_t maxRunning = 64;
+  // Children running at once (each holds three descriptors here); the rest
+  // wait their turn. High enough that hosts which never answer all wait
+  // out the same deadline rather than one batch after another.
+  std::size_t maxRunning = 256;
   // Standard output kept; a child that writes more is ended.
   std::size_t maxOutput = std::size_t{1} << 30;
-  // Standard error kept; the rest is read and dropped.
+  // Standard error kept in all, its first half from the start and its last
+  // half from the end; the rest is read and dropped.
   std::size_t maxErrorOutput = 64 * 1024;
   // Learn of a child's end from the system's exit descriptor where there is
-  // one; otherwise, and when false, by asking waitpid now and then.
+  // one; otherwise, and when false, by asking waitid now and then.
   bool watchExits = true;
 };
 
-enum class ChildEnd { Exited, Signalled, TimedOut, TooMuchOutput, NotStarted };
+// WaitFailed: this process could not wait for its children (poll failed;
+// `code` holds its errno); the child was ended.
+enum class ChildEnd { Exited, Signalled, TimedOut, TooMuchOutput, NotStarted, WaitFailed };
 
 struct ChildResult {
   ChildEnd end = ChildEnd::NotStarted;
   int code = 0;  // exit status, signal number, or errno of the failed start
   std::string out;
+  // Standard error, or its first part when more came than is kept; then
+  // `errTail` holds its last part and `errDropped` counts the bytes left out
+  // between the two, so that a helper's own last lines survive a flood.
   std::string err;
+  std::string errTail;
+  std::size_t errDropped = 0;
+};
+
+// What the caller of RunChildren may hear while it runs. Both are called on
+// the calling thread, from inside RunChildren.
+struct RunHooks {
+  // Called once `progressAfter` has passed since the start (if children are
+  // still running then), and after that whenever a child ends, with the number
+  // of children ended so far and the total.
+  std::function<void(std::size_t ended, std::size_t total)> progress;
+  std::chrono::milliseconds progressAfter{250};
+  // Called when SIGINT, SIGTERM or SIGHUP arrived during the run, after every
+  // child's process group has been ended and reaped, just before this process
+  // ends as that signal would have ended it.
+  std::function<void()> beforeSignalEnd;
 };
 
 // Runs one child per argument vector, in parallel, and collects what each
 // writes. argv[0] is the program's path (not looked up on PATH, no shell).
-// Each child has standard input on /dev/null, this process's environment,
-// and pipes for standard output and error that are read together, so that
-// no child blocks on a full pipe. A child still running at its deadline is
-// killed; every child is reaped by its pid before this returns. Results are
-// in the order of `argvs`.
-std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>& argvs,
-                                     const ChildLimits& limits = {});
+// Each child leads a session of its own (so it has no controlling terminal
+// and nothing it starts can ask a question there), with standard input on
+// /dev/null, this process's environment, and pipes for standard output and
+// error that are read together, so that no child blocks on a full pipe.
+// Whenever a child is done (it ended, its deadline passed, it wrote too
+// much) its whole process group is killed and reaped: nothing it started
+// outlives the run. A signal that would end this process during the run
+// ends the children first (see RunHooks). Results are in the order of
+// `argvs`.
+std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& limits = {},
+                                     const RunHooks& hooks = {});
 
 }  // namespace orvo::process

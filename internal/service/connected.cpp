@@ -33,7 +33,7 @@ std::string notInstalled(const std::string& executable) {
 }  // namespace
 
 Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable,
-                       const process::ChildLimits& limits) {
+                       const process::ChildLimits& limits, const process::RunHooks& hooks) {
   Machines machines;
   const std::string helper = FindHelper(executable);
   if (helper.empty()) {
@@ -46,7 +46,7 @@ Machines ListConnected(const std::vector<std::string>& uris, const std::string& 
   argvs.reserve(uris.size());
   // "--": a URI that begins with "-" is still a URI.
   for (const std::string& uri : uris) argvs.push_back({helper, "--", uri});
-  std::vector<process::ChildResult> results = process::RunChildren(argvs, limits);
+  std::vector<process::ChildResult> results = process::RunChildren(argvs, limits, hooks);
 
   const bool showHosts = uris.size() > 1;
   std::string localName;

@@ -12,8 +12,9 @@ namespace orvo::service {
 // once. Rows are grouped by URI in the order given and sorted by name, then
 // UUID, in byte order within each group; every URI that fails adds its error
 // lines and costs no other URI its rows. `executable` is orvo's own path,
-// next to which the helper is looked for.
+// next to which the helper is looked for; `hooks` go to the run of the
+// helpers.
 Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable,
-                       const process::ChildLimits& limits = {});
+                       const process::ChildLimits& limits = {}, const process::RunHooks& hooks = {});
 
 }  // namespace orvo::service

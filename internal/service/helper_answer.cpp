@@ -106,6 +106,9 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& re
       answer.errors.push_back(
           ErrorLine(uri, name + " wrote more than " + bytes(limits.maxOutput) + " and was stopped"));
       break;
+    case ChildEnd::WaitFailed:
+      answer.errors.push_back(ErrorLine(uri, "cannot wait for " + name + ": " + std::strerror(result.code)));
+      break;
     case ChildEnd::NotStarted:
       answer.errors.push_back(
           ErrorLine(uri, "cannot start " + text::EscapeControls(helper) + ": " + std::strerror(result.code)));

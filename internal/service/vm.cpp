@@ -22,7 +22,7 @@ std::vector<entity::VirtualMachineOutput> sample() {
 
 }  // namespace
 
-Machines VM::List() const {
+Machines VM::List(const process::RunHooks& hooks) const {
   const char* connect = std::getenv(kConnectVariable);
   std::vector<std::string> uris;
   if (connect != nullptr) uris = ConnectURIs(connect);
@@ -31,7 +31,7 @@ Machines VM::List() const {
     machines.vms = sample();
     return machines;
   }
-  return ListConnected(uris, ExecutablePath());
+  return ListConnected(uris, ExecutablePath(), {}, hooks);
 }
 
 VM& VMService() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "internal/process/run_children.h"
 #include "internal/service/machines.h"
 
 namespace orvo::service {
@@ -9,8 +10,9 @@ namespace orvo::service {
 struct VM {
   // The machines, in a stable order. Without ORVO_CONNECT (or with a blank
   // one): the built-in sample, every record with an identifier of its own,
-  // fresh on every call. With it: the machines behind its URIs.
-  Machines List() const;
+  // fresh on every call. With it: the machines behind its URIs, with
+  // `hooks` told how the hosts' answers come in.
+  Machines List(const process::RunHooks& hooks = {}) const;
 };
 
 VM& VMService();

@@ -55,6 +55,8 @@ TEST_P(ChildrenTest, ExitStatusAndBothStreams) {
   EXPECT_EQ(r[0].code, 3);
   EXPECT_EQ(r[0].out, "out\n");
   EXPECT_EQ(r[0].err, "err\n");
+  EXPECT_EQ(r[0].errTail, "");  // all of it fitted
+  EXPECT_EQ(r[0].errDropped, 0u);
   EXPECT_EQ(r[1].end, ChildEnd::Exited);
   EXPECT_EQ(r[1].code, 0);
   EXPECT_EQ(r[1].out, "no line feed");
@@ -78,13 +80,18 @@ TEST_P(ChildrenTest, FloodingBothStreamsAtOnceDoesNotDeadlock) {
   expectNoChildrenLeft();
 }
 
-TEST_P(ChildrenTest, ErrorsBeyondTheirLimitAreReadAndDropped) {
+TEST_P(ChildrenTest, AFloodOfErrorsKeepsItsFirstAndLastWords) {
   ChildLimits l = limits();
-  l.maxErrorOutput = 100;
-  std::vector<ChildResult> r = RunChildren({shell("head -c 1000000 /dev/zero | tr '\\0' e >&2; echo done")}, l);
+  l.maxErrorOutput = 20;
+  std::vector<ChildResult> r = RunChildren(
+      {shell("printf 'first one\\n' >&2; head -c 1000000 /dev/zero | tr '\\0' e >&2; printf '\\nlast one\\n' >&2; "
+             "echo done")},
+      l);
   EXPECT_EQ(r[0].end, ChildEnd::Exited);
   EXPECT_EQ(r[0].out, "done\n");
-  EXPECT_EQ(r[0].err, std::string(100, 'e'));
+  EXPECT_EQ(r[0].err, "first one\n");
+  EXPECT_EQ(r[0].errTail, "\nlast one\n");
+  EXPECT_EQ(r[0].errDropped, 1000000u);
 }
 
 TEST_P(ChildrenTest, TooMuchOutputEndsTheChild) {

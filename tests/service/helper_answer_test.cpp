@@ -18,7 +18,7 @@ using process::ChildLimits;
 using process::ChildResult;
 
 ChildResult exited(int code, std::string out, std::string err = "") {
-  return {ChildEnd::Exited, code, std::move(out), std::move(err)};
+  return {ChildEnd::Exited, code, std::move(out), std::move(err), "", 0};
 }
 
 HostAnswer read(const ChildResult& result, std::string_view uri = "test:///x") {
@@ -71,17 +71,21 @@ TEST(HelperAnswerTest, EveryFailureGivesItsLine) {
        {"Error: test:///x: libvirt: error : boom"},
        false},
       {"killed by a signal",
-       {ChildEnd::Signalled, SIGSEGV, "", ""},
+       {ChildEnd::Signalled, SIGSEGV, "", "", "", 0},
        {std::string("Error: test:///x: orvo-libvirt was ended by signal 11 (") + ::strsignal(SIGSEGV) + ")"},
        false},
-      {"no answer in time", {ChildEnd::TimedOut, 0, "", ""}, {"Error: test:///x: no answer within 10 s"}, false},
+      {"no answer in time", {ChildEnd::TimedOut, 0, "", "", "", 0}, {"Error: test:///x: no answer within 10 s"}, false},
       {"far too much",
-       {ChildEnd::TooMuchOutput, 0, "", ""},
+       {ChildEnd::TooMuchOutput, 0, "", "", "", 0},
        {"Error: test:///x: orvo-libvirt wrote more than 1024 MiB and was stopped"},
        false},
       {"not started",
-       {ChildEnd::NotStarted, ENOENT, "", ""},
+       {ChildEnd::NotStarted, ENOENT, "", "", "", 0},
        {std::string("Error: test:///x: cannot start /opt/orvo/libexec/orvo/orvo-libvirt: ") + std::strerror(ENOENT)},
+       false},
+      {"no way to wait for it",
+       {ChildEnd::WaitFailed, EINVAL, "", "", "", 0},
+       {std::string("Error: test:///x: cannot wait for orvo-libvirt: ") + std::strerror(EINVAL)},
        false},
       {"one bad line",
        exited(0, "{}\nnot json\n{}\n"),
@@ -122,7 +126,7 @@ TEST(HelperAnswerTest, OtherLinesAreNotesUnlessTheyAreTheOnlyReason) {
        exited(127, "", "orvo-libvirt: error while loading shared libraries: libvirt.so.0\n"),
        {"Error: test:///x: orvo-libvirt: error while loading shared libraries: libvirt.so.0"},
        {}},
-      {"a crash report", {ChildEnd::Signalled, SIGABRT, "", "assertion failed\n"}, {}, {}},
+      {"a crash report", {ChildEnd::Signalled, SIGABRT, "", "assertion failed\n", "", 0}, {}, {}},
   };
   cases[3].errors = {
       "Error: test:///x: assertion failed",
@@ -135,7 +139,7 @@ TEST(HelperAnswerTest, OtherLinesAreNotesUnlessTheyAreTheOnlyReason) {
 }
 
 TEST(HelperAnswerTest, AKilledHelpersRecordsAreKeptAndItsCutLineIsNoError) {
-  HostAnswer a = read({ChildEnd::TimedOut, 0, "{\"name\":\"a\"}\n{\"name\":\"b", ""});
+  HostAnswer a = read({ChildEnd::TimedOut, 0, "{\"name\":\"a\"}\n{\"name\":\"b", "", "", 0});
   ASSERT_EQ(a.vms.size(), 1u);
   EXPECT_EQ(a.vms[0].Name, "a");
   EXPECT_EQ(a.errors, Strings{"Error: test:///x: no answer within 10 s"});
@@ -143,7 +147,7 @@ TEST(HelperAnswerTest, AKilledHelpersRecordsAreKeptAndItsCutLineIsNoError) {
 
   ChildLimits quick;
   quick.deadline = std::chrono::milliseconds(1500);
-  HostAnswer b = ReadHelperAnswer("u", {ChildEnd::TimedOut, 0, "", ""}, "h", quick);
+  HostAnswer b = ReadHelperAnswer("u", {ChildEnd::TimedOut, 0, "", "", "", 0}, "h", quick);
   EXPECT_EQ(b.errors, Strings{"Error: u: no answer within 1500 ms"});
 }
 

@@ -1,0 +1,62 @@
+#include "tests/support/process_tree.h"
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace orvo::e2e {
+
+std::vector<ProcessEntry> AllProcesses() {
+  std::vector<ProcessEntry> all;
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return all;
+  while (const dirent* entry = ::readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    std::ifstream file(std::string("/proc/") + entry->d_name + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The command name is in parentheses and may hold anything, ")" too.
+    const std::size_t open = stat.find('(');
+    const std::size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    ProcessEntry p;
+    p.pid = static_cast<pid_t>(pid);
+    p.name = stat.substr(open + 1, close - open - 1);
+    std::istringstream rest(stat.substr(close + 1));
+    rest >> p.state >> p.parent >> p.group >> p.session;
+    if (rest) all.push_back(std::move(p));
+  }
+  ::closedir(proc);
+  return all;
+}
+
+std::vector<ProcessEntry> ProcessesFrom(const std::set<pid_t>& roots) {
+  const std::vector<ProcessEntry> all = AllProcesses();
+  std::set<pid_t> found;
+  for (const ProcessEntry& p : all)
+    if (roots.count(p.pid) || roots.count(p.group) || roots.count(p.session)) found.insert(p.pid);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const ProcessEntry& p : all)
+      if (!found.count(p.pid) && found.count(p.parent)) {
+        found.insert(p.pid);
+        grew = true;
+      }
+  }
+  std::vector<ProcessEntry> from;
+  for (const ProcessEntry& p : all)
+    if (found.count(p.pid)) from.push_back(p);
+  return from;
+}
+
+std::string Describe(const std::vector<ProcessEntry>& processes) {
+  std::string text;
+  for (const ProcessEntry& p : processes)
+    text += std::to_string(p.pid) + " " + p.name + " " + p.state + " (session " + std::to_string(p.session) + ")\n";
+  return text;
+}
+
+}  // namespace orvo::e2e
