@@ -12,12 +12,10 @@ namespace {
 void listAction(cmdline::Command&, const std::vector<std::string>&) {
   // While far hosts answer, a line on standard error counts them; it is gone
   // before anything else is written, and before a signal ends the run.
-  views::Progress progress = views::NewProgress();
+  views::Progress progress;
   process::RunHooks hooks;
-  if (progress.wanted) {
-    hooks.progress = [&progress](std::size_t ended, std::size_t total) { views::ShowProgress(progress, ended, total); };
-    hooks.beforeSignalEnd = [&progress] { views::EraseProgress(progress); };
-  }
+  hooks.progress = [&progress](std::size_t ended, std::size_t total) { views::ShowProgress(progress, ended, total); };
+  hooks.beforeSignalEnd = [&progress] { views::EraseProgress(progress); };
   const service::Machines machines = service::VMService().List(hooks);
   views::EraseProgress(progress);
   views::ListMachines(machines);

@@ -33,10 +33,9 @@ bool ProgressWanted(int fd, const ui::EnvironmentReader& env) {
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
-Progress NewProgress() { return {ProgressWanted(STDERR_FILENO, ui::ProcessEnvironment()), false}; }
-
 void ShowProgress(Progress& progress, std::size_t answered, std::size_t total) {
-  if (!progress.wanted) return;
+  if (!progress.wanted) progress.wanted = ProgressWanted(STDERR_FILENO, ui::ProcessEnvironment());
+  if (!*progress.wanted) return;
   // Asked each time: the window may have been resized while hosts answer.
   const ui::TerminalSize size = ui::QueryTerminalSize(STDERR_FILENO);
   output::Write(output::Stderr(), ProgressLine(answered, total, size.columns));

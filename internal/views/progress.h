@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,14 +28,14 @@ bool ProgressWanted(int fd, const ui::EnvironmentReader& env);
 
 // One run's progress on standard error.
 struct Progress {
-  bool wanted = false;
+  // Decided at the first line to show, so that a run that never waits long
+  // (the sample, one near host) does not even ask what standard error is.
+  std::optional<bool> wanted;
   bool shown = false;  // something is on the line and must be erased
 };
 
-// The progress of a run, wanted as standard error and the environment say.
-Progress NewProgress();
-
-// Writes the line anew, fitted to the width standard error has now.
+// Writes the line anew, fitted to the width standard error has now, when
+// standard error and the environment want it.
 void ShowProgress(Progress& progress, std::size_t answered, std::size_t total);
 
 // Erases the line if it was shown; standard error is then as it was before.
