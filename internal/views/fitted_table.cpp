@@ -40,8 +40,7 @@ std::string cutLines(std::string_view text, int width) {
 
 }  // namespace
 
-std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui::TableRow> rows,
-                        int terminalColumns) {
+std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui::TableRow> rows, int terminalColumns) {
   std::vector<std::string> headings;
   for (const TableColumn& column : columns) headings.push_back(column.heading);
   const int fit = ui::TableFitWidth(terminalColumns, headings.size());

@@ -22,7 +22,6 @@ struct TableColumn {
 // (FitColumns), status labels and figures are never cut, two cells of space
 // stand between any two cells, and every line is cut to the terminal, which
 // takes nothing but the padding after the last cell.
-std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui::TableRow> rows,
-                        int terminalColumns);
+std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui::TableRow> rows, int terminalColumns);
 
 }  // namespace orvo::views
