@@ -24,14 +24,22 @@ std::string shortened(std::string text, int width) {
   return ui::TruncateToWidth(text, width, "…");
 }
 
-// Every line cut to `width` cells; escape sequences after the cut are kept,
-// so a colour opened before it is still closed.
-std::string cutLines(std::string_view text, int width) {
+// Every line, `excess` cells wider than wanted, cut by as much. Lines that
+// end in that many spaces of padding just lose them; any other is cut
+// keeping the escape sequences after the cut, so a colour opened before it
+// is still closed.
+std::string cutLines(std::string_view text, int excess) {
   std::string out;
   out.reserve(text.size());
+  const std::string padding(static_cast<std::size_t>(std::clamp(excess, 0, kCellGap)), ' ');
   while (true) {
     const std::size_t end = text.find('\n');
-    out.append(ui::TruncateToWidth(text.substr(0, end), width, ""));
+    const std::string_view line = text.substr(0, end);
+    if (excess <= kCellGap && line.ends_with(padding)) {
+      out.append(line.substr(0, line.size() - padding.size()));
+    } else {
+      out.append(ui::TruncateToWidth(line, ui::TextWidth(line) - excess, ""));
+    }
     if (end == std::string_view::npos) return out;
     out.push_back('\n');
     text.remove_prefix(end + 1);
@@ -47,19 +55,26 @@ std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui:
   if (fit <= 0) return builtTable(std::move(headings), std::move(rows), terminalColumns);
 
   std::vector<FitColumn> measures;
-  int natural = 0;
-  for (std::size_t c = 0; c < columns.size(); ++c) {
+  for (const TableColumn& column : columns) {
     FitColumn measure;
-    measure.heading = ui::TextWidth(columns[c].heading);
+    measure.heading = ui::TextWidth(column.heading);
     measure.widest = measure.heading;
-    for (const ui::TableRow& row : rows) {
-      if (c < row.size()) measure.widest = std::max(measure.widest, ui::TextWidth(row[c]));
-    }
-    measure.text = columns[c].text;
-    measure.leaveOutRank = columns[c].leaveOutRank;
-    natural += measure.widest + kCellGap;
+    measure.text = column.text;
+    measure.leaveOutRank = column.leaveOutRank;
     measures.push_back(measure);
   }
+  // Row by row, as the rows lie in memory.
+  for (const ui::TableRow& row : rows) {
+    const std::size_t cells = std::min(row.size(), measures.size());
+    for (std::size_t c = 0; c < cells; ++c) {
+      // A text is never wider than its bytes: a cell that short cannot
+      // widen its column.
+      if (row[c].size() <= static_cast<std::size_t>(measures[c].widest)) continue;
+      measures[c].widest = std::max(measures[c].widest, ui::TextWidth(row[c]));
+    }
+  }
+  int natural = 0;
+  for (const FitColumn& measure : measures) natural += measure.widest + kCellGap;
   if (natural <= fit) return builtTable(std::move(headings), std::move(rows), terminalColumns);
 
   const std::vector<int> widths = FitColumns(measures, fit);
@@ -84,7 +99,7 @@ std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui:
   // their widths, so the natural layout is the fitted one, and only the
   // padding after the last cell can reach past the terminal.
   if (span <= fit) return builtTable(std::move(shownHeadings), std::move(rows), terminalColumns);
-  return cutLines(builtTable(std::move(shownHeadings), std::move(rows), 0), fit);
+  return cutLines(builtTable(std::move(shownHeadings), std::move(rows), 0), span - fit);
 }
 
 }  // namespace orvo::views
