@@ -24,21 +24,24 @@ std::string shortened(std::string text, int width) {
   return ui::TruncateToWidth(text, width, "…");
 }
 
-// Every line, `excess` cells wider than wanted, cut by as much. Lines that
-// end in that many spaces of padding just lose them; any other is cut
-// keeping the escape sequences after the cut, so a colour opened before it
-// is still closed.
-std::string cutLines(std::string_view text, int excess) {
+// Every line cut to `width` cells. The lines of a drawn table are all as
+// wide as each other, and what reaches past the edge is the padding after
+// the last cell: a line that ends in that many spaces just loses them, any
+// other is cut keeping the escape sequences after the cut, so a colour
+// opened before it is still closed.
+std::string cutLines(std::string_view text, int width) {
+  const int excess = ui::TextWidth(text.substr(0, text.find('\n'))) - width;
+  if (excess <= 0) return std::string(text);
   std::string out;
   out.reserve(text.size());
-  const std::string padding(static_cast<std::size_t>(std::clamp(excess, 0, kCellGap)), ' ');
+  const std::string padding(static_cast<std::size_t>(std::min(excess, kCellGap)), ' ');
   while (true) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     if (excess <= kCellGap && line.ends_with(padding)) {
       out.append(line.substr(0, line.size() - padding.size()));
     } else {
-      out.append(ui::TruncateToWidth(line, ui::TextWidth(line) - excess, ""));
+      out.append(ui::TruncateToWidth(line, width, ""));
     }
     if (end == std::string_view::npos) return out;
     out.push_back('\n');
@@ -66,12 +69,7 @@ std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui:
   // Row by row, as the rows lie in memory.
   for (const ui::TableRow& row : rows) {
     const std::size_t cells = std::min(row.size(), measures.size());
-    for (std::size_t c = 0; c < cells; ++c) {
-      // A text is never wider than its bytes: a cell that short cannot
-      // widen its column.
-      if (row[c].size() <= static_cast<std::size_t>(measures[c].widest)) continue;
-      measures[c].widest = std::max(measures[c].widest, ui::TextWidth(row[c]));
-    }
+    for (std::size_t c = 0; c < cells; ++c) measures[c].widest = std::max(measures[c].widest, ui::TextWidth(row[c]));
   }
   int natural = 0;
   for (const FitColumn& measure : measures) natural += measure.widest + kCellGap;
@@ -99,7 +97,7 @@ std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui:
   // their widths, so the natural layout is the fitted one, and only the
   // padding after the last cell can reach past the terminal.
   if (span <= fit) return builtTable(std::move(shownHeadings), std::move(rows), terminalColumns);
-  return cutLines(builtTable(std::move(shownHeadings), std::move(rows), 0), span - fit);
+  return cutLines(builtTable(std::move(shownHeadings), std::move(rows), 0), fit);
 }
 
 }  // namespace orvo::views

@@ -242,6 +242,35 @@ TEST(FittedMachineTable, EveryWidthFrom1To120KeepsEveryRowReadable) {
   }
 }
 
+TEST(FittedMachineTable, WideCharactersAreCutWhole) {
+  // "表" (U+8868) and the kana take two cells each, "⸻" (U+2E3B) four: a
+  // character that does not fit whole is left out, and the line stays
+  // inside the terminal.
+  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  service::Machines machines;
+  machines.vms = {{"", VMStatus::Running, "表表表表表表表表表表", false, 16, "データストア", 128},
+                  {"", VMStatus::Stopped, "a⸻b", false, 2, "fast", 4}};
+  // clang-format off
+  const std::map<int, std::string> tables = {
+      {28, "Status   Name         Memory\n" + Rule(28) +
+           "\n"
+           "Running  表表表表表…  128   \n"
+           "Stopped  a⸻b       4     \n"},
+      {39, "Status   Name             vCPU  Memory \n" + Rule(39) +
+           "\n"
+           "Running  表表表表表表表…  16    128    \n"
+           "Stopped  a⸻b           2     4      \n"},
+      {42, "Status   Name     vCPU  Memory  Datastore \n" + Rule(42) +
+           "\n"
+           "Running  表表表…  16    128     データス… \n"
+           "Stopped  a⸻b   2     4       fast      \n"},
+  };
+  // clang-format on
+  for (const auto& [width, table] : tables) {
+    EXPECT_EQ(MachinesScreen(machines, width), " Virtual machines  Total: 2  Run: 1 \n\n" + table) << width;
+  }
+}
+
 // The line without its SGR sequences, and whether every colour it opens is
 // closed again before it ends.
 struct Stripped {
