@@ -25,6 +25,9 @@ struct Machines {
   // False when not one source answered: a table of nothing would pass for
   // an answer.
   bool answered = true;
+  // The built-in sample rather than machines of a real host: its screen is
+  // fitted to the terminal as it always has been.
+  bool sample = false;
 };
 
 }  // namespace orvo::service

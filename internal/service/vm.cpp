@@ -29,6 +29,7 @@ Machines VM::List(const process::RunHooks& hooks) const {
   if (uris.empty()) {
     Machines machines;
     machines.vms = sample();
+    machines.sample = true;
     return machines;
   }
   return ListConnected(uris, ExecutablePath(), {}, hooks);

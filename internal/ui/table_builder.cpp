@@ -50,12 +50,16 @@ TextTable& TableBuilder::CreateTableFor(int terminalColumns) {
   for (; handedOver_ < rows.size(); ++handedOver_) Table.AppendRow(rows[handedOver_]);
   // Width 0 (no terminal) keeps the natural width. Set every time, so that
   // configuring again follows the terminal as it is now.
-  const bool fitted = terminalColumns < kWideTerminal || tableHeader.size() > kFewColumns;
-  Table.SetFitWidth(fitted ? terminalColumns : 0);
+  Table.SetFitWidth(TableFitWidth(terminalColumns, tableHeader.size()));
   return Table;
 }
 
 TableBuilder NewTableBuilder() { return TableBuilder{}; }
+
+int TableFitWidth(int terminalColumns, size_t headingCount) {
+  const bool fitted = terminalColumns < kWideTerminal || headingCount > kFewColumns;
+  return fitted ? terminalColumns : 0;
+}
 
 TextStyle TableCellStyle(int row, int /*column*/) {
   // A renderer per cell, as every cell style stands on its own; it takes

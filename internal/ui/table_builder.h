@@ -36,6 +36,10 @@ struct TableBuilder {
 
 TableBuilder NewTableBuilder();
 
+// The width CreateTableFor fits a table of `headingCount` headings to in a
+// terminal `terminalColumns` wide; 0 for its natural width.
+int TableFitWidth(int terminalColumns, size_t headingCount);
+
 // The builder's cell style: every cell on a renderer of its own for standard
 // output (in the colour mode the default renderer decided), two cells of
 // right padding, left-aligned; header cells (row -1) bold and green as well.

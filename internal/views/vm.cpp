@@ -6,9 +6,11 @@
 #include "internal/text/decimal.h"
 #include "internal/ui/render.h"
 #include "internal/ui/table_builder.h"
+#include "internal/ui/terminal_size.h"
 #include "internal/ui/text_width.h"
 #include "internal/ui/truncate.h"
 #include "internal/views/display_text.h"
+#include "internal/views/fitted_table.h"
 
 namespace orvo::views {
 namespace {
@@ -28,30 +30,44 @@ std::string dataCell(std::string_view data) {
   return ui::TruncateToWidth(shown, kMaxDataWidth, "…");
 }
 
-// `hostOf` empty: the five columns; otherwise the host of each machine, an
-// index into `hosts`.
-void screen(const std::vector<entity::VirtualMachineOutput>& vms, const std::vector<std::string>& hosts,
-            const std::vector<std::size_t>& hostOf) {
+// The order in which columns are left out of a terminal too narrow for the
+// table, the highest rank first: the datastore, the vCPUs, the memory, the
+// host, the status; the name stays. Someone looking over a fleet looks for a
+// machine, whether it runs and where; its resources and its disk come after.
+constexpr int kNameRank = 0;
+constexpr int kStatusRank = 1;
+constexpr int kHostRank = 2;
+constexpr int kMemoryRank = 3;
+constexpr int kCPURank = 4;
+constexpr int kDatastoreRank = 5;
+
+// The screen, for a terminal `terminalColumns` wide. `hosts` empty: the five
+// columns; otherwise the host of each machine, an index into `hosts`.
+// `fitted`: rows never break and cells are never glued (FittedTable);
+// otherwise the table builder fits the table alone, as it always has.
+std::string screen(const std::vector<entity::VirtualMachineOutput>& vms, const std::vector<std::string>& hosts,
+                   const std::vector<std::size_t>& hostOf, int terminalColumns, bool fitted) {
   const bool withHosts = !hosts.empty();
   std::vector<std::string> hostCells;
   // Each host is defused once, not once for each of its machines.
   for (const std::string& host : hosts) hostCells.push_back(dataCell(host));
 
   std::int64_t runCount = 0;
-  ui::TableBuilder builder = ui::NewTableBuilder();
-  if (withHosts) {
-    builder.AddTableHeader({"Status", "Name", "vCPU", "Memory", "Datastore", "Host"});
-  } else {
-    builder.AddTableHeader({"Status", "Name", "vCPU", "Memory", "Datastore"});
-  }
-  builder.rows.reserve(vms.size());
+  std::vector<TableColumn> columns = {{"Status", false, kStatusRank},
+                                      {"Name", true, kNameRank},
+                                      {"vCPU", false, kCPURank},
+                                      {"Memory", false, kMemoryRank},
+                                      {"Datastore", true, kDatastoreRank}};
+  if (withHosts) columns.push_back({"Host", true, kHostRank});
+  std::vector<ui::TableRow> rows;
+  rows.reserve(vms.size());
   for (std::size_t i = 0; i < vms.size(); ++i) {
     const entity::VirtualMachineOutput& vm = vms[i];
     // The status label is the program's own text, escape sequences and all;
     // names are data and are shown defused. Built in place: a braced list
     // would copy every cell.
     ui::TableRow row;
-    row.reserve(withHosts ? 6 : 5);
+    row.reserve(columns.size());
     row.push_back(entity::String(vm.Status));
     row.push_back(dataCell(vm.Name));
     row.push_back(text::Decimal(vm.CPU));
@@ -61,28 +77,44 @@ void screen(const std::vector<entity::VirtualMachineOutput>& vms, const std::vec
       const std::size_t host = i < hostOf.size() ? hostOf[i] : hostCells.size();
       row.push_back(host < hostCells.size() ? hostCells[host] : std::string());
     }
-    builder.AddRow(std::move(row));
+    rows.push_back(std::move(row));
     if (vm.Status == entity::VMStatus::Running) ++runCount;
   }
 
   const std::string bar = ui::StringBar(ui::Header("Virtual machines"),
                                         ui::Info("Total: " + text::Decimal(static_cast<std::int64_t>(vms.size()))),
                                         ui::Info("Run: " + text::Decimal(runCount)));
-  const std::string table = builder.CreateTable().Text();
+  std::string table;
+  if (fitted) {
+    table = FittedTable(columns, std::move(rows), terminalColumns);
+  } else {
+    ui::TableBuilder builder = ui::NewTableBuilder();
+    for (const TableColumn& column : columns) builder.AddTableHeader({column.heading});
+    builder.rows = std::move(rows);
+    table = builder.CreateTableFor(terminalColumns).Text();
+  }
 
-  // The screen goes out in one write: one system call instead of three.
   std::string out;
   out.reserve(bar.size() + table.size() + 3);
   out.append(bar).append("\n\n").append(table).append("\n");
-  output::Write(output::Stdout(), out);
+  return out;
 }
 
 }  // namespace
 
-void List(const std::vector<entity::VirtualMachineOutput>& vms) { screen(vms, {}, {}); }
+void List(const std::vector<entity::VirtualMachineOutput>& vms) {
+  // The error is of no interest: no terminal on standard input reads as
+  // width 0, which keeps the natural width.
+  output::Write(output::Stdout(), screen(vms, {}, {}, ui::QueryTerminalSize(0).columns, false));
+}
+
+std::string MachinesScreen(const service::Machines& machines, int terminalColumns) {
+  return screen(machines.vms, machines.hosts, machines.hostOf, terminalColumns, !machines.sample);
+}
 
 void ListMachines(const service::Machines& machines) {
-  if (machines.answered) screen(machines.vms, machines.hosts, machines.hostOf);
+  // The screen goes out in one write: one system call instead of three.
+  if (machines.answered) output::Write(output::Stdout(), MachinesScreen(machines, ui::QueryTerminalSize(0).columns));
   if (machines.notes.empty() && machines.errors.empty()) return;
   std::string lines;
   for (const std::string& line : machines.notes) lines.append(line).append("\n");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "internal/entity/vm.h"
@@ -15,7 +16,13 @@ void List(const std::vector<entity::VirtualMachineOutput>& vms);
 // The screen for whatever the service answered: as List, with a "Host"
 // column after "Datastore" when the machines come from more than one host,
 // and no table at all when no host answered; then the notes and the error
-// lines, if any, on standard error.
+// lines, if any, on standard error. The sample machines are fitted as List
+// fits them; real ones so that each stays on one line with its figures
+// whole (FittedTable).
 void ListMachines(const service::Machines& machines);
+
+// What ListMachines writes on standard output when it shows a table, for a
+// terminal `terminalColumns` wide on standard input (0: none).
+std::string MachinesScreen(const service::Machines& machines, int terminalColumns);
 
 }  // namespace orvo::views

@@ -158,23 +158,21 @@ TEST(ListLibvirt, FittedToANarrowTerminal) {
   options.stdinColumns = 36;
   RunResult r = RunProcess(options);
   EXPECT_EQ(r.status, 0) << r.err;
-  // Narrowed columns; the heading is cut, the long datastore name wraps, and
-  // the bar is never cut.
+  // Too narrow for the datastore's heading beside the rest: that column is
+  // left out, every row stays one line, and the bar is never cut.
   EXPECT_EQ(r.out,
             " Virtual machines  Total: 8  Run: 3 \n\n"
-            "Status   Name     vCPU  Memo  Data  \n" +
+            "Status   Name     vCPU     Memory   \n" +
                 Rule(36) +
                 "\n"
-                "Running  alpha    16    8     fast  \n"
-                "Running  bravo    8     3           \n"
-                "Paused   charlie  1     1           \n"
-                "Running  delta    2     2           \n"
-                "Stopped  echo     4     4     fast  \n"
-                "Failed   foxtrot  1     1     data  \n"
-                "                              stor  \n"
-                "                              e1    \n"
-                "Paused   golf     2     2           \n"
-                "Unknown  hotel    1     1           \n");
+                "Running  alpha    16       8        \n"
+                "Running  bravo    8        3        \n"
+                "Paused   charlie  1        1        \n"
+                "Running  delta    2        2        \n"
+                "Stopped  echo     4        4        \n"
+                "Failed   foxtrot  1        1        \n"
+                "Paused   golf     2        2        \n"
+                "Unknown  hotel    1        1        \n");
 }
 
 TEST(ListLibvirt, TwoHostsGetAHostColumn) {

@@ -1,0 +1,103 @@
+#include "internal/views/fitted_table.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "internal/ui/table_builder.h"
+#include "internal/ui/text_width.h"
+#include "internal/views/fit_columns.h"
+
+namespace orvo::views {
+namespace {
+
+std::string builtTable(std::vector<std::string> headings, std::vector<ui::TableRow> rows, int terminalColumns) {
+  ui::TableBuilder builder = ui::NewTableBuilder();
+  builder.AddTableHeader(std::move(headings));
+  builder.rows = std::move(rows);
+  return builder.CreateTableFor(terminalColumns).Text();
+}
+
+// `text` in at most `width` cells, ending in "…" when it had to be cut.
+std::string shortened(std::string text, int width) {
+  if (ui::TextWidth(text) <= width) return text;
+  return ui::TruncateToWidth(text, width, "…");
+}
+
+// Every line cut to `width` cells. The lines of a drawn table are all as
+// wide as each other, and what reaches past the edge is the padding after
+// the last cell: a line that ends in that many spaces just loses them, any
+// other is cut keeping the escape sequences after the cut, so a colour
+// opened before it is still closed.
+std::string cutLines(std::string_view text, int width) {
+  const int excess = ui::TextWidth(text.substr(0, text.find('\n'))) - width;
+  if (excess <= 0) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  const std::string padding(static_cast<std::size_t>(std::min(excess, kCellGap)), ' ');
+  while (true) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    if (excess <= kCellGap && line.ends_with(padding)) {
+      out.append(line.substr(0, line.size() - padding.size()));
+    } else {
+      out.append(ui::TruncateToWidth(line, width, ""));
+    }
+    if (end == std::string_view::npos) return out;
+    out.push_back('\n');
+    text.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui::TableRow> rows, int terminalColumns) {
+  std::vector<std::string> headings;
+  for (const TableColumn& column : columns) headings.push_back(column.heading);
+  const int fit = ui::TableFitWidth(terminalColumns, headings.size());
+  if (fit <= 0) return builtTable(std::move(headings), std::move(rows), terminalColumns);
+
+  std::vector<FitColumn> measures;
+  for (const TableColumn& column : columns) {
+    FitColumn measure;
+    measure.heading = ui::TextWidth(column.heading);
+    measure.widest = measure.heading;
+    measure.text = column.text;
+    measure.leaveOutRank = column.leaveOutRank;
+    measures.push_back(measure);
+  }
+  // Row by row, as the rows lie in memory.
+  for (const ui::TableRow& row : rows) {
+    const std::size_t cells = std::min(row.size(), measures.size());
+    for (std::size_t c = 0; c < cells; ++c) measures[c].widest = std::max(measures[c].widest, ui::TextWidth(row[c]));
+  }
+  int natural = 0;
+  for (const FitColumn& measure : measures) natural += measure.widest + kCellGap;
+  if (natural <= fit) return builtTable(std::move(headings), std::move(rows), terminalColumns);
+
+  const std::vector<int> widths = FitColumns(measures, fit);
+  std::vector<std::string> shownHeadings;
+  int span = 0;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (widths[c] == 0) continue;
+    shownHeadings.push_back(shortened(std::move(headings[c]), widths[c]));
+    span += widths[c] + kCellGap;
+  }
+  for (ui::TableRow& row : rows) {
+    ui::TableRow shown;
+    shown.reserve(shownHeadings.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (widths[c] == 0) continue;
+      shown.push_back(c < row.size() ? shortened(std::move(row[c]), widths[c]) : std::string());
+    }
+    row = std::move(shown);
+  }
+  // Room to spare once columns are left out: the builder spreads it as it
+  // would over a table that fits. Otherwise the cells are already cut to
+  // their widths, so the natural layout is the fitted one, and only the
+  // padding after the last cell can reach past the terminal.
+  if (span <= fit) return builtTable(std::move(shownHeadings), std::move(rows), terminalColumns);
+  return cutLines(builtTable(std::move(shownHeadings), std::move(rows), 0), fit);
+}
+
+}  // namespace orvo::views

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "internal/ui/text_table.h"
+
+namespace orvo::views {
+
+// A column of the machine table: its heading and how it gives way to a narrow
+// terminal (see FitColumn).
+struct TableColumn {
+  std::string heading;
+  bool text = false;
+  int leaveOutRank = 0;
+};
+
+// The table's text for a terminal `terminalColumns` wide (0: no terminal).
+// Where the table's natural width fits, or where the table builder keeps the
+// natural width anyway, this is the builder's table as it is. Otherwise every
+// row stays one line: columns are left out and text cells shortened with "…"
+// (FitColumns), status labels and figures are never cut, two cells of space
+// stand between any two cells, and every line is cut to the terminal, which
+// takes nothing but the padding after the last cell.
+std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui::TableRow> rows, int terminalColumns);
+
+}  // namespace orvo::views
