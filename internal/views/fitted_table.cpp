@@ -6,6 +6,7 @@
 
 #include "internal/ui/table_builder.h"
 #include "internal/ui/text_width.h"
+#include "internal/ui/truncate.h"
 #include "internal/views/fit_columns.h"
 
 namespace orvo::views {
