@@ -53,7 +53,7 @@ void BM_FromJSONOneLine(benchmark::State& state) {
 BENCHMARK(BM_FromJSONOneLine);
 
 void BM_ReadHelperAnswer100k(benchmark::State& state) {
-  const process::ChildResult result{process::ChildEnd::Exited, 0, helperOutput(), ""};
+  const process::ChildResult result{process::ChildEnd::Exited, 0, helperOutput(), "", "", 0};
   for (auto _ : state) {
     service::HostAnswer answer = service::ReadHelperAnswer("test:///x", result, "h", {});
     benchmark::DoNotOptimize(answer.vms.data());
@@ -63,7 +63,7 @@ void BM_ReadHelperAnswer100k(benchmark::State& state) {
 BENCHMARK(BM_ReadHelperAnswer100k)->Unit(benchmark::kMillisecond);
 
 void BM_ListScreen100k(benchmark::State& state) {
-  const process::ChildResult result{process::ChildEnd::Exited, 0, helperOutput(), ""};
+  const process::ChildResult result{process::ChildEnd::Exited, 0, helperOutput(), "", "", 0};
   service::Machines machines;
   machines.vms = service::ReadHelperAnswer("test:///x", result, "h", {}).vms;
   ui::ScopedColorMode plain(ui::ColorMode::Plain);

@@ -28,7 +28,12 @@ struct ChildResult {
   ChildEnd end = ChildEnd::NotStarted;
   int code = 0;  // exit status, signal number, or errno of the failed start
   std::string out;
+  // Standard error, or its first part when more came than is kept; then
+  // `errTail` holds its last part and `errDropped` counts the bytes left out
+  // between the two, so that a helper's own last lines survive a flood.
   std::string err;
+  std::string errTail;
+  std::size_t errDropped = 0;
 };
 
 // Runs one child per argument vector, in parallel, and collects what each
