@@ -1,6 +1,7 @@
 #include "orvo-libvirt/escape.h"
 
 #include "internal/text/bidi.h"
+#include "internal/text/shorten.h"
 #include "internal/text/utf8.h"
 
 namespace orvo::libvirt {
@@ -31,5 +32,7 @@ std::string EscapeForTerminal(std::string_view text) {
   }
   return out;
 }
+
+std::string EscapeURIForMessage(std::string_view uri) { return text::ShortenForMessage(EscapeForTerminal(uri)); }
 
 }  // namespace orvo::libvirt

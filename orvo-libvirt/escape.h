@@ -11,4 +11,8 @@ namespace orvo::libvirt {
 // terminal shows) become \uNNNN. Everything else, backslash included, stays.
 std::string EscapeForTerminal(std::string_view text);
 
+// A URI as the lead of a message: escaped, then shortened when it is long,
+// so that its reason still has room after it.
+std::string EscapeURIForMessage(std::string_view uri);
+
 }  // namespace orvo::libvirt

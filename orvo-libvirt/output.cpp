@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "internal/text/shorten.h"
 #include "orvo-libvirt/escape.h"
 
 namespace orvo::libvirt {
@@ -27,7 +28,7 @@ std::string JSONLines(const std::vector<entity::VirtualMachineOutput>& machines)
 }
 
 std::string ErrorLine(std::string_view uri, std::string_view reason) {
-  return "Error: " + EscapeForTerminal(uri) + ": " + EscapeForTerminal(reason) + "\n";
+  return "Error: " + EscapeURIForMessage(uri) + ": " + text::ShortenLongWords(EscapeForTerminal(reason)) + "\n";
 }
 
 bool WriteAll(int fd, std::string_view text) {

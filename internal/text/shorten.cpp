@@ -1,5 +1,6 @@
 #include "internal/text/shorten.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "internal/text/utf8.h"
@@ -84,6 +85,19 @@ std::string ShortenForMessage(std::string_view escaped, std::size_t limit) {
   out.append("…");
   out.append(escaped.substr(tailStart));
   return out;
+}
+
+std::string ShortenLongWords(std::string_view escaped, std::size_t limit) {
+  if (escaped.size() <= limit) return std::string(escaped);
+  std::string out;
+  out.reserve(escaped.size());
+  while (true) {
+    const std::size_t end = std::min(escaped.find(' '), escaped.size());
+    out += ShortenForMessage(escaped.substr(0, end), limit);
+    if (end == escaped.size()) return out;
+    out += ' ';
+    escaped.remove_prefix(end + 1);
+  }
 }
 
 }  // namespace orvo::text

@@ -18,4 +18,10 @@ inline constexpr std::size_t kMessageTextLimit = 200;
 // that are not UTF-8 count one character each.
 std::string ShortenForMessage(std::string_view escaped, std::size_t limit = kMessageTextLimit);
 
+// An escaped reason with each of its words (runs between spaces) that is
+// longer than `limit` shortened as above, and every other word as it is: a
+// path or URI of 64 KiB quoted in a reason must not push the line past what
+// a reader keeps of it, while the sentence around it stays whole.
+std::string ShortenLongWords(std::string_view escaped, std::size_t limit = kMessageTextLimit);
+
 }  // namespace orvo::text

@@ -60,5 +60,19 @@ TEST(ShortenForMessageTest, NoEscapeIsEverCut) {
   }
 }
 
+TEST(ShortenLongWordsTest, OnlyWordsPastTheLimitAreShortened) {
+  struct Case {
+    std::string text;
+    std::string want;
+  } cases[] = {
+      {"cannot open 0123456789", "cannot open 0123456789"},  // at the limit
+      {"cannot open '0123456789A' now", "cannot open '01234…9A' now"},
+      {"0123456789AB  x", "012345…9AB  x"},  // two spaces stay two
+      {" 0123456789AB", " 012345…9AB"},
+      {"0123456789AB 0123456789AB", "012345…9AB 012345…9AB"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShortenLongWords(c.text, 10), c.want) << c.text;
+}
+
 }  // namespace
 }  // namespace orvo::text
