@@ -107,12 +107,6 @@ RunResult listWith(const std::string& connect, Env env = {}) {
   return RunProcess(options);
 }
 
-std::string localHostName() {
-  char name[256] = {};
-  ::gethostname(name, sizeof name - 1);
-  return name;
-}
-
 TEST(ListLibvirt, EveryStateOnePlainScreen) {
   ORVO_NEEDS_LIBVIRT_HELPER();
   NodeFile node(everyState());
@@ -190,17 +184,16 @@ TEST(ListLibvirt, TwoHostsGetAHostColumn) {
   RunResult r = listWith(b.URI() + " \t" + a.URI());
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
-  // The local URIs show this machine's name; the column is as wide as it.
-  const std::string host = localHostName();
-  const std::size_t width = std::max<std::size_t>(host.size(), 4);
+  // Local URIs have no host: each shows itself, so that the two differ.
+  const std::size_t width = std::max(a.URI().size(), b.URI().size());
   auto cell = [&](const std::string& text) { return text + std::string(width - text.size() + 2, ' '); };
   EXPECT_EQ(r.out,
             " Virtual machines  Total: 3  Run: 1 \n\n"
             "Status   Name   vCPU  Memory  Datastore  " +
                 cell("Host") + "\n" + Rule(41 + static_cast<int>(width) + 2) + "\n" +
-                "Paused   mike   1     1                  " + cell(host) + "\n" +
-                "Stopped  alpha  2     2                  " + cell(host) + "\n" +
-                "Running  zulu   1     1                  " + cell(host) + "\n");
+                "Paused   mike   1     1                  " + cell(b.URI()) + "\n" +
+                "Stopped  alpha  2     2                  " + cell(a.URI()) + "\n" +
+                "Running  zulu   1     1                  " + cell(a.URI()) + "\n");
 }
 
 TEST(ListLibvirt, AHundredURIsAtOnce) {

@@ -89,12 +89,6 @@ inline std::string Repeated(const std::string& uri, int times) {
   return text;
 }
 
-inline std::string LocalHostName() {
-  char name[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return "";
-  return name;
-}
-
 // The machines in the order orvo shows them (by name), as plain table cells.
 inline const std::vector<std::vector<std::string>> kRows = {
     {"Stopped", "build", "4", "3", "bulk"},  // 2049 MiB: 3 GiB, rounded up
