@@ -265,6 +265,46 @@ TEST(ListLibvirt, LibvirtsDebugLogIsShownAndIsNoFailure) {
   EXPECT_NE(failed.err.find("\nError: " + missing + ": "), std::string::npos) << failed.err;
 }
 
+// A host that fails with libvirt's debug log on: the log comes out as notes
+// led by the URI, never as "Error:" lines, and the helper's own reason (two
+// domains of one name) is one whole error line, last. The large node makes
+// the log far more than the 64 KiB of standard error kept: the reason still
+// comes through, and one note says how much was left out.
+TEST(ListLibvirt, AFailingHostsDebugLogNeverHidesItsReason) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  for (const int others : {0, 300}) {
+    Node node;
+    for (int i = 0; i < others; ++i) {
+      node.domains.push_back(
+          NodeDomain{"vm" + std::to_string(i), TestUUID(10 + i), 5, 1024 * kMiB, 0, 1, 0, {}, false});
+    }
+    node.domains.push_back(NodeDomain{"a", TestUUID(1), 5, 1024 * kMiB, 0, 1, 0, {}, false});
+    node.domains.push_back(NodeDomain{"a", TestUUID(2), 5, 1024 * kMiB, 0, 1, 0, {}, false});
+    NodeFile file(node);
+    RunResult r = listWith(file.URI(), {{"LIBVIRT_DEBUG", "1"}});
+    const std::string label = std::to_string(others) + " other domains";
+    EXPECT_EQ(r.status, 1) << label;
+    EXPECT_EQ(r.out, "") << label;
+    const std::vector<std::string> lines = list::Lines(r.err);
+    ASSERT_GT(lines.size(), 2u) << label << "\n" << r.err;
+    const std::string& last = lines.back();
+    EXPECT_TRUE(last.starts_with("Error: " + file.URI() + ": ")) << label << ": " << last;
+    EXPECT_NE(last.find("already exists"), std::string::npos) << label << ": " << last;
+    std::size_t gaps = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      EXPECT_TRUE(lines[i].starts_with(file.URI() + ": ")) << label << ": " << lines[i];
+      if (lines[i].ends_with(" bytes of standard error left out here")) ++gaps;
+    }
+    if (others == 0) {
+      EXPECT_LT(r.err.size(), 64u * 1024) << label;
+      EXPECT_EQ(gaps, 0u) << label;
+    } else {
+      EXPECT_GT(r.err.size(), 64u * 1024) << label;
+      EXPECT_EQ(gaps, 1u) << label;
+    }
+  }
+}
+
 TEST(ListLibvirt, BadURIsAreEscapedInTheirErrorLines) {
   ORVO_NEEDS_LIBVIRT_HELPER();
   // ESC and a stray byte from the environment never reach the terminal raw.
