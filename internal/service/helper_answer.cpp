@@ -42,7 +42,8 @@ void addLines(HostAnswer& answer, std::string_view lead, std::string_view err) {
 // Reads standard error as the runner kept it, and returns the bytes that are
 // not shown. When the middle was dropped, the line that runs into the gap
 // and the one that comes out of it are pieces, and are counted with the gap
-// rather than shown as if they were whole.
+// rather than shown as if they were whole (the tail's first line is taken
+// for one even when the gap happened to end at a line feed: nothing says so).
 std::size_t addHelperLines(HostAnswer& answer, std::string_view uri, const process::ChildResult& result) {
   const std::string lead = MessageURI(uri) + ": ";
   if (result.errDropped == 0) {
