@@ -320,6 +320,22 @@ TEST(ListLibvirt, BadURIsAreEscapedInTheirErrorLines) {
   for (unsigned char c : r.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << r.err;
 }
 
+// A URI of 64 KiB whose reason quotes its path: both shortened with "…"
+// (U+2026), so that the reason's words fit in the line.
+TEST(ListLibvirt, ALongURIsErrorLineKeepsItsReason) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  const std::string uri = "test:///" + std::string(65536, 'a');
+  RunResult r = listWith(uri);
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> lines = list::Lines(r.err);
+  ASSERT_EQ(lines.size(), 1u) << r.err.substr(0, 400);
+  const std::string shown = "test:///" + std::string(125, 'a') + "…" + std::string(66, 'a');
+  EXPECT_TRUE(lines[0].starts_with("Error: " + shown + ": ")) << lines[0].substr(0, 400);
+  EXPECT_NE(lines[0].find("'/" + std::string(131, 'a') + "…" + std::string(65, 'a') + "'"), std::string::npos)
+      << lines[0].substr(0, 400);
+  EXPECT_LT(lines[0].size(), 1000u);
+}
+
 TEST(ListLibvirt, WithoutTheVariableTheSampleScreenStays) {
   // Unset, empty or blank: today's screen, byte for byte, and status 0.
   for (const char* value : {static_cast<const char*>(nullptr), "", " ", " \t\n\r\v\f "}) {
