@@ -33,8 +33,8 @@ std::optional<Authority> authority(std::string_view uri) {
   return Authority{start, at == std::string_view::npos ? start : start + at + 1, end};
 }
 
-// The user name says who logs in, not which host: two URIs that differ only
-// by it reach the same daemon as a rule.
+// The user name says who logs in, not where: a cell shows it only where
+// nothing else tells two URIs apart.
 std::string withoutUserInfo(std::string_view uri) {
   const std::optional<Authority> at = authority(uri);
   if (!at) return std::string(uri);

@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 #include <algorithm>
-#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
