@@ -1,12 +1,16 @@
-// What orvo makes of any bytes a libvirt helper might write: no crash, every
-// error line one line of printable text that names the URI's problem, and
-// every record read back exactly as its own JSON form reads.
+// What orvo makes of any bytes a libvirt helper might write, standard error
+// kept whole or as a head and a tail with a gap between: no crash, every
+// error line and every note one line of printable text, no note that passes
+// for an error, the URI shortened in every lead, and every record read back
+// exactly as its own JSON form reads.
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_input.h"
 #include "internal/entity/vm.h"
 #include "internal/service/helper_answer.h"
+#include "internal/text/message_line.h"
+#include "internal/text/shorten.h"
 
 namespace {
 
@@ -27,16 +31,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ChildResult result;
   result.end = static_cast<ChildEnd>(in.Range(0, 4));
   result.code = in.Range(0, 140);
+  // Now and then a URI past the length a message shows whole.
   const int uriLength = in.Range(0, 12);
+  const int uriRepeat = in.Bit() ? 40 : 1;
   std::string uri;
   for (int i = 0; i < uriLength; ++i) uri += static_cast<char>(in.Byte());
+  for (int i = 1; i < uriRepeat; ++i) uri += uri.substr(0, static_cast<std::size_t>(uriLength));
   const int errLength = in.Range(0, 64);
   for (int i = 0; i < errLength && !in.Empty(); ++i) result.err += static_cast<char>(in.Byte());
+  if (in.Bit()) {
+    const int tailLength = in.Range(0, 64);
+    for (int i = 0; i < tailLength && !in.Empty(); ++i) result.errTail += static_cast<char>(in.Byte());
+    result.errDropped = static_cast<std::size_t>(in.Range(0, 3)) * 1000;
+  }
   result.out = std::string(in.Rest());
 
   const orvo::service::HostAnswer answer = orvo::service::ReadHelperAnswer(uri, result, "/x/orvo-libvirt", {});
   for (const std::string& line : answer.errors) {
     ORVO_FUZZ_CHECK(line.starts_with("Error: "), line);
+    ORVO_FUZZ_CHECK(printableLine(line), line);
+  }
+  const std::string lead = orvo::text::MessageURI(uri) + ": ";
+  ORVO_FUZZ_CHECK(lead.size() <= 4 * orvo::text::kMessageTextLimit + 2, lead);  // four bytes a character at most
+  for (const std::string& line : answer.notes) {
+    ORVO_FUZZ_CHECK(line.starts_with(lead), line);
+    // A URI of the user's own that begins so leads every note so.
+    if (!lead.starts_with("Error:")) ORVO_FUZZ_CHECK(!line.starts_with("Error:"), line);
     ORVO_FUZZ_CHECK(printableLine(line), line);
   }
   // A failure never passes silently.

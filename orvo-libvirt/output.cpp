@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "internal/text/escape_controls.h"
+#include "internal/text/message_line.h"
+#include "internal/text/shorten.h"
 
 namespace orvo::libvirt {
 
@@ -21,7 +23,7 @@ std::string JSONLines(const std::vector<entity::VirtualMachineOutput>& machines)
 }
 
 std::string ErrorLine(std::string_view uri, std::string_view reason) {
-  return "Error: " + text::EscapeControls(uri) + ": " + text::EscapeControls(reason) + "\n";
+  return text::ErrorLine(uri, text::ShortenLongWords(text::EscapeControls(reason))) + "\n";
 }
 
 }  // namespace orvo::libvirt

@@ -21,7 +21,13 @@ std::vector<std::string> ConnectURIs(std::string_view value);
 // in the query) or one without an authority.
 std::string URIHost(std::string_view uri);
 
-// This machine's name, for the local URIs; "localhost" when it is unknown.
-std::string LocalHostName();
+// The Host cell of each URI of one run, in order, so that every URI is told
+// apart from the others: its host and port where it has a host (user info
+// left out), the URI itself where it has none ("qemu:///system"). Where two
+// different URIs would still show the same cell (one host, another path or
+// transport), those show the URI without user info, and where even that is
+// the same (they differ only by the user), the URI as given. A URI named
+// twice is one source and shows one cell.
+std::vector<std::string> HostCells(const std::vector<std::string>& uris);
 
 }  // namespace orvo::service

@@ -49,7 +49,7 @@ Machines ListConnected(const std::vector<std::string>& uris, const std::string& 
   std::vector<process::ChildResult> results = process::RunChildren(argvs, limits, hooks);
 
   const bool showHosts = uris.size() > 1;
-  std::string localName;
+  if (showHosts) machines.hosts = HostCells(uris);
   machines.answered = false;
   for (std::size_t i = 0; i < uris.size(); ++i) {
     HostAnswer answer = ReadHelperAnswer(uris[i], results[i], helper, limits);
@@ -57,15 +57,7 @@ Machines ListConnected(const std::vector<std::string>& uris, const std::string& 
     results[i] = process::ChildResult{};
     std::stable_sort(answer.vms.begin(), answer.vms.end(), entity::ByNameThenUUID);
     machines.answered = machines.answered || answer.answered;
-    if (showHosts) {
-      std::string host = URIHost(uris[i]);
-      if (host.empty()) {
-        if (localName.empty()) localName = LocalHostName();
-        host = localName;
-      }
-      machines.hosts.push_back(std::move(host));
-      machines.hostOf.insert(machines.hostOf.end(), answer.vms.size(), i);
-    }
+    if (showHosts) machines.hostOf.insert(machines.hostOf.end(), answer.vms.size(), i);
     if (machines.vms.empty()) {
       machines.vms = std::move(answer.vms);
     } else {

@@ -5,9 +5,13 @@
 
 #include "internal/service/helper_location.h"
 #include "internal/text/escape_controls.h"
+#include "internal/text/message_line.h"
 
 namespace orvo::service {
 namespace {
+
+using text::ErrorLine;
+using text::MessageURI;
 
 std::string duration(std::chrono::milliseconds wait) {
   const long long ms = wait.count();
@@ -19,15 +23,12 @@ std::string bytes(std::size_t count) {
   return count % kMiB == 0 ? std::to_string(count / kMiB) + " MiB" : std::to_string(count) + " bytes";
 }
 
-bool hasOwnErrorLine(std::string_view err) {
-  return err.starts_with("Error: ") || err.find("\nError: ") != std::string_view::npos;
-}
-
 // The helper writes its lines escaped already; escaping them again changes
-// nothing in such a line and defuses anything else. A line of someone else's
-// (libvirt's own logging, a library's warning) still says which URI it came
-// with; it is the reason only when the helper failed without giving one.
-void addHelperLines(HostAnswer& answer, std::string_view uri, std::string_view err, bool reportedItself) {
+// nothing in such a line and defuses anything else. Only the helper's own
+// "Error: " lines are reasons; every other line (libvirt's debug log, a
+// library's warning, the loader's complaint) is a note led by the URI, so
+// that a flood of them can never pass for failures.
+void addLines(HostAnswer& answer, std::string_view lead, std::string_view err) {
   while (!err.empty()) {
     const std::size_t end = std::min(err.find('\n'), err.size());
     const std::string_view line = err.substr(0, end);
@@ -35,23 +36,41 @@ void addHelperLines(HostAnswer& answer, std::string_view uri, std::string_view e
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     if (line.starts_with("Error: ")) {
       answer.errors.push_back(text::EscapeControls(line));
-    } else if (reportedItself) {
-      answer.notes.push_back(text::EscapeControls(uri) + ": " + text::EscapeControls(line));
     } else {
-      answer.errors.push_back(ErrorLine(uri, text::EscapeControls(line)));
+      answer.notes.push_back(std::string(lead) + text::EscapeControls(line));
     }
   }
 }
 
-}  // namespace
-
-std::string ErrorLine(std::string_view uri, std::string_view reason) {
-  std::string line = "Error: ";
-  line += text::EscapeControls(uri);
-  line += ": ";
-  line += reason;
-  return line;
+// Reads standard error as the runner kept it, and returns the bytes that are
+// not shown. When the middle was dropped, the line that runs into the gap
+// and the one that comes out of it are pieces, and are counted with the gap
+// rather than shown as if they were whole (the tail's first line is taken
+// for one even when the gap happened to end at a line feed: nothing says so).
+std::size_t addHelperLines(HostAnswer& answer, std::string_view uri, const process::ChildResult& result) {
+  const std::string lead = MessageURI(uri) + ": ";
+  if (result.errDropped == 0) {
+    if (result.errTail.empty()) {
+      addLines(answer, lead, result.err);
+    } else {
+      addLines(answer, lead, result.err + result.errTail);
+    }
+    return 0;
+  }
+  std::string_view head = result.err;
+  std::string_view tail = result.errTail;
+  const std::size_t headEnd = head.rfind('\n');
+  const std::size_t keptHead = headEnd == std::string_view::npos ? 0 : headEnd + 1;
+  const std::size_t tailStart = std::min(tail.find('\n'), tail.size());
+  const std::size_t keptTailFrom = std::min(tailStart + 1, tail.size());
+  const std::size_t leftOut = result.errDropped + (head.size() - keptHead) + keptTailFrom;
+  addLines(answer, lead, head.substr(0, keptHead));
+  answer.notes.push_back(lead + std::to_string(leftOut) + " bytes of standard error left out here");
+  addLines(answer, lead, tail.substr(keptTailFrom));
+  return leftOut;
 }
+
+}  // namespace
 
 HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& result, std::string_view helper,
                             const process::ChildLimits& limits, std::size_t maxRecords) {
@@ -84,14 +103,16 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& re
   }
 
   const bool succeeded = result.end == ChildEnd::Exited && result.code == 0;
-  addHelperLines(answer, uri, result.err, succeeded || hasOwnErrorLine(result.err));
+  const std::size_t leftOut = addHelperLines(answer, uri, result);
   const bool saidWhy = !answer.errors.empty();
   const std::string name(kHelperName);
   switch (result.end) {
     case ChildEnd::Exited:
       if (result.code != 0 && !saidWhy)
-        answer.errors.push_back(
-            ErrorLine(uri, name + " failed with exit status " + std::to_string(result.code) + " and gave no reason"));
+        answer.errors.push_back(ErrorLine(uri, name + " failed with exit status " + std::to_string(result.code) +
+                                                   (leftOut == 0 ? " and gave no reason"
+                                                                 : " and no reason of its own is in what was kept "
+                                                                   "of its standard error")));
       break;
     case ChildEnd::Signalled: {
       const char* what = ::strsignal(result.code);

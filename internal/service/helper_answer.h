@@ -14,11 +14,12 @@ namespace orvo::service {
 struct HostAnswer {
   std::vector<entity::VirtualMachineOutput> vms;  // in the helper's order
   // Lines for standard error, each "Error: <URI>: ...", defused, without a
-  // line feed.
+  // line feed: the helper's own reasons, whole, and orvo's lines.
   std::vector<std::string> errors;
-  // The helper's other lines of standard error ("<URI>: ...", defused), kept
-  // apart when they report no failure: the helper succeeded, or said itself
-  // what failed. libvirt's debug log (LIBVIRT_DEBUG) is such lines.
+  // The helper's other lines of standard error, each "<URI>: ...", defused:
+  // libvirt's debug log (LIBVIRT_DEBUG), a library's warning. They report no
+  // failure, whether the helper failed or not; where the middle of a flood
+  // was dropped, one of them says how many bytes are not shown.
   std::vector<std::string> notes;
   // Whether the host answered at all: the helper succeeded, or at least
   // some machines came back before it failed.
@@ -39,8 +40,5 @@ inline constexpr std::size_t kMaxRecords = 4'000'000;
 // `maxRecords` records are taken.
 HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& result, std::string_view helper,
                             const process::ChildLimits& limits, std::size_t maxRecords = kMaxRecords);
-
-// "Error: " + the URI, escaped + ": " + `reason` as given.
-std::string ErrorLine(std::string_view uri, std::string_view reason);
 
 }  // namespace orvo::service

@@ -107,12 +107,6 @@ RunResult listWith(const std::string& connect, Env env = {}) {
   return RunProcess(options);
 }
 
-std::string localHostName() {
-  char name[256] = {};
-  ::gethostname(name, sizeof name - 1);
-  return name;
-}
-
 TEST(ListLibvirt, EveryStateOnePlainScreen) {
   ORVO_NEEDS_LIBVIRT_HELPER();
   NodeFile node(everyState());
@@ -188,17 +182,16 @@ TEST(ListLibvirt, TwoHostsGetAHostColumn) {
   RunResult r = listWith(b.URI() + " \t" + a.URI());
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
-  // The local URIs show this machine's name; the column is as wide as it.
-  const std::string host = localHostName();
-  const std::size_t width = std::max<std::size_t>(host.size(), 4);
+  // Local URIs have no host: each shows itself, so that the two differ.
+  const std::size_t width = std::max(a.URI().size(), b.URI().size());
   auto cell = [&](const std::string& text) { return text + std::string(width - text.size() + 2, ' '); };
   EXPECT_EQ(r.out,
             " Virtual machines  Total: 3  Run: 1 \n\n"
             "Status   Name   vCPU  Memory  Datastore  " +
                 cell("Host") + "\n" + Rule(41 + static_cast<int>(width) + 2) + "\n" +
-                "Paused   mike   1     1                  " + cell(host) + "\n" +
-                "Stopped  alpha  2     2                  " + cell(host) + "\n" +
-                "Running  zulu   1     1                  " + cell(host) + "\n");
+                "Paused   mike   1     1                  " + cell(b.URI()) + "\n" +
+                "Stopped  alpha  2     2                  " + cell(a.URI()) + "\n" +
+                "Running  zulu   1     1                  " + cell(a.URI()) + "\n");
 }
 
 TEST(ListLibvirt, AHundredURIsAtOnce) {
@@ -270,6 +263,46 @@ TEST(ListLibvirt, LibvirtsDebugLogIsShownAndIsNoFailure) {
   EXPECT_NE(failed.err.find("\nError: " + missing + ": "), std::string::npos) << failed.err;
 }
 
+// A host that fails with libvirt's debug log on: the log comes out as notes
+// led by the URI, never as "Error:" lines, and the helper's own reason (two
+// domains of one name) is one whole error line, last. The large node makes
+// the log far more than the 64 KiB of standard error kept: the reason still
+// comes through, and one note says how much was left out.
+TEST(ListLibvirt, AFailingHostsDebugLogNeverHidesItsReason) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  for (const int others : {0, 300}) {
+    Node node;
+    for (int i = 0; i < others; ++i) {
+      node.domains.push_back(
+          NodeDomain{"vm" + std::to_string(i), TestUUID(10 + i), 5, 1024 * kMiB, 0, 1, 0, {}, false});
+    }
+    node.domains.push_back(NodeDomain{"a", TestUUID(1), 5, 1024 * kMiB, 0, 1, 0, {}, false});
+    node.domains.push_back(NodeDomain{"a", TestUUID(2), 5, 1024 * kMiB, 0, 1, 0, {}, false});
+    NodeFile file(node);
+    RunResult r = listWith(file.URI(), {{"LIBVIRT_DEBUG", "1"}});
+    const std::string label = std::to_string(others) + " other domains";
+    EXPECT_EQ(r.status, 1) << label;
+    EXPECT_EQ(r.out, "") << label;
+    const std::vector<std::string> lines = list::Lines(r.err);
+    ASSERT_GT(lines.size(), 2u) << label << "\n" << r.err;
+    const std::string& last = lines.back();
+    EXPECT_TRUE(last.starts_with("Error: " + file.URI() + ": ")) << label << ": " << last;
+    EXPECT_NE(last.find("already exists"), std::string::npos) << label << ": " << last;
+    std::size_t gaps = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      EXPECT_TRUE(lines[i].starts_with(file.URI() + ": ")) << label << ": " << lines[i];
+      if (lines[i].ends_with(" bytes of standard error left out here")) ++gaps;
+    }
+    if (others == 0) {
+      EXPECT_LT(r.err.size(), 64u * 1024) << label;
+      EXPECT_EQ(gaps, 0u) << label;
+    } else {
+      EXPECT_GT(r.err.size(), 64u * 1024) << label;
+      EXPECT_EQ(gaps, 1u) << label;
+    }
+  }
+}
+
 TEST(ListLibvirt, BadURIsAreEscapedInTheirErrorLines) {
   ORVO_NEEDS_LIBVIRT_HELPER();
   // ESC and a stray byte from the environment never reach the terminal raw.
@@ -283,6 +316,22 @@ TEST(ListLibvirt, BadURIsAreEscapedInTheirErrorLines) {
   EXPECT_TRUE(lines[2].starts_with("Error: \\x1b[31mred: ")) << lines[2];
   EXPECT_TRUE(lines[3].starts_with("Error: \\xff://h/: ")) << lines[3];
   for (unsigned char c : r.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << r.err;
+}
+
+// A URI of 64 KiB whose reason quotes its path: both shortened with "…"
+// (U+2026), so that the reason's words fit in the line.
+TEST(ListLibvirt, ALongURIsErrorLineKeepsItsReason) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  const std::string uri = "test:///" + std::string(65536, 'a');
+  RunResult r = listWith(uri);
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> lines = list::Lines(r.err);
+  ASSERT_EQ(lines.size(), 1u) << r.err.substr(0, 400);
+  const std::string shown = "test:///" + std::string(125, 'a') + "…" + std::string(66, 'a');
+  EXPECT_TRUE(lines[0].starts_with("Error: " + shown + ": ")) << lines[0].substr(0, 400);
+  EXPECT_NE(lines[0].find("'/" + std::string(131, 'a') + "…" + std::string(65, 'a') + "'"), std::string::npos)
+      << lines[0].substr(0, 400);
+  EXPECT_LT(lines[0].size(), 1000u);
 }
 
 TEST(ListLibvirt, WithoutTheVariableTheSampleScreenStays) {

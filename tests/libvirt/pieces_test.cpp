@@ -51,6 +51,12 @@ TEST(DatastoreFromBracketFormTest, TakesTheBracketedName) {
 
 TEST(ErrorLineTest, IsOneEscapedLine) {
   EXPECT_EQ(ErrorLine("test:///\x1b", "bad\nthing"), "Error: test:///\\x1b: bad\\nthing\n");
+  // A URI of 64 KiB is shortened with "…" (U+2026), and so is the path of
+  // it that the reason quotes; the reason's other words stay.
+  EXPECT_EQ(ErrorLine("test:///" + std::string(65536, 'a'),
+                      "failed to parse xml document '/" + std::string(65536, 'a') + "'"),
+            "Error: test:///" + std::string(125, 'a') + "…" + std::string(66, 'a') +
+                ": failed to parse xml document '/" + std::string(131, 'a') + "…" + std::string(65, 'a') + "'\n");
 }
 
 TEST(FirstDiskSourceTest, ReadsTheFirstDiskThatHasASource) {

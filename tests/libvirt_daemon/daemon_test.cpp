@@ -82,7 +82,7 @@ TEST_F(RealDaemon, HelperWritesOneRecordALine) {
 
 TEST_F(RealDaemon, EightUrisAtOnceShowTheHostColumn) {
   RunResult r = ListWith(Repeated(daemon().Uri(), 8));
-  EXPECT_EQ(r.out, HostsScreen(std::vector<std::string>(8, LocalHostName())));
+  EXPECT_EQ(r.out, HostsScreen(std::vector<std::string>(8, daemon().Uri())));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }
@@ -102,7 +102,7 @@ TEST_F(RealDaemon, RefusedAndSilentUrisBesideAGoodOne) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   EXPECT_FALSE(r.timedOut) << "orvo list still running after 40 s";
-  EXPECT_EQ(r.out, HostsScreen({LocalHostName()}));
+  EXPECT_EQ(r.out, HostsScreen({daemon().Uri()}));
   EXPECT_EQ(r.status, 1);
   auto lines = [](const std::string& text) {
     std::vector<std::string> out;

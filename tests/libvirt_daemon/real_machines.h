@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 #include <algorithm>
-#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,12 +86,6 @@ inline std::string Repeated(const std::string& uri, int times) {
     text += uri;
   }
   return text;
-}
-
-inline std::string LocalHostName() {
-  char name[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return "";
-  return name;
 }
 
 // The machines in the order orvo shows them (by name), as plain table cells.

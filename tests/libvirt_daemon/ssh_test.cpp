@@ -90,7 +90,7 @@ TEST_F(OverSsh, EightUrisAtOnce) {
 // Rows follow the order of the URIs, not of the hosts' names.
 TEST_F(OverSsh, RemoteAndLocalInUriOrder) {
   RunResult r = ListWith(uri() + " " + Shared().daemon->Uri());
-  EXPECT_EQ(r.out, HostsScreen({host(), LocalHostName()}));
+  EXPECT_EQ(r.out, HostsScreen({host(), Shared().daemon->Uri()}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }
@@ -102,7 +102,7 @@ TEST_F(OverSsh, RefusedKeyBesideAGoodHost) {
   std::string refused = uri();
   refused.replace(refused.find(server.KeyFile()), server.KeyFile().size(), server.Directory() + "/host_key");
   RunResult r = ListWith(Shared().daemon->Uri() + " " + refused);
-  EXPECT_EQ(r.out, HostsScreen({LocalHostName()}));
+  EXPECT_EQ(r.out, HostsScreen({Shared().daemon->Uri()}));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("Error: " + refused + ": ", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;

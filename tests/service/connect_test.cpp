@@ -1,8 +1,8 @@
-// Reading ORVO_CONNECT and naming the host of each URI.
+// Reading ORVO_CONNECT, naming the host of each URI, and the Host cells
+// that tell the URIs of a run apart.
 #include "internal/service/connect.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace orvo::service {
 namespace {
@@ -67,10 +67,43 @@ TEST(URIHostTest, AuthorityWithoutUserInfo) {
   for (const Case& c : cases) EXPECT_EQ(URIHost(c.uri), c.want) << c.uri;
 }
 
-TEST(URIHostTest, LocalHostNameIsTheSystemsName) {
-  char name[256] = {};
-  ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
-  EXPECT_EQ(LocalHostName(), name[0] != '\0' ? std::string(name) : "localhost");
+// Every URI of a run told apart from the others, and no cell names this
+// machine: the expected cells are literal.
+TEST(HostCellsTest, EveryURIIsToldApart) {
+  struct Case {
+    const char* what;
+    Strings uris;
+    Strings want;
+  } cases[] = {
+      {"two local URIs", {"qemu:///system", "test:///default"}, {"qemu:///system", "test:///default"}},
+      {"hosts, user info left out", {"qemu+ssh://root@a/system", "qemu+ssh://b:2222/system"}, {"a", "b:2222"}},
+      {"IPv6 beside a local URI",
+       {"qemu+ssh://[::1]:22/system?keyfile=/k", "qemu:///system"},
+       {"[::1]:22", "qemu:///system"}},
+      {"the port tells them apart", {"qemu+ssh://h:22/system", "qemu+ssh://h:2222/system"}, {"h:22", "h:2222"}},
+      {"one host, two paths",
+       {"qemu+ssh://root@h/system", "qemu+ssh://root@h/session", "qemu+ssh://k/system"},
+       {"qemu+ssh://h/system", "qemu+ssh://h/session", "k"}},
+      {"one host, two transports",
+       {"qemu+ssh://h/system", "qemu+tls://h/system"},
+       {"qemu+ssh://h/system", "qemu+tls://h/system"}},
+      {"the same URI twice is one source",
+       {"qemu+ssh://root@h/system", "test:///default", "qemu+ssh://root@h/system"},
+       {"h", "test:///default", "h"}},
+      {"only the user differs",
+       {"qemu+ssh://alice@h/session", "qemu+ssh://bob@h/session", "qemu+ssh://h/system"},
+       {"qemu+ssh://alice@h/session", "qemu+ssh://bob@h/session", "qemu+ssh://h/system"}},
+      {"with and without a user", {"x://u@h/p", "x://h/p", "x://h/q"}, {"x://u@h/p", "x://h/p", "x://h/q"}},
+      {"a local URI that reads like a host", {"bogus", "x://bogus/"}, {"bogus", "x://bogus/"}},
+      {"an empty host with a user",
+       {"qemu+ssh://root@/system", "qemu:///system"},
+       {"qemu+ssh:///system", "qemu:///system"}},
+      {"empty hosts that differ only by the user",
+       {"qemu+ssh://root@/system", "qemu+ssh:///system"},
+       {"qemu+ssh://root@/system", "qemu+ssh:///system"}},
+      {"none", {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostCells(c.uris), c.want) << c.what;
 }
 
 }  // namespace

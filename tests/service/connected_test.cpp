@@ -82,7 +82,7 @@ TEST_F(ConnectedTest, NamesSortInByteOrder) {
 TEST_F(ConnectedTest, SeveralURIsAreGroupedInTheirOrderWithTheirHosts) {
   Machines m = list("x://root@b:2222/two test:///one x://[::1]:22/empty x://a/one");
   EXPECT_EQ(names(m), (Strings{"Z", "Zz", "z", "\u00e9", "a", "b/1", "b/2", "a", "b/1", "b/2"}));
-  EXPECT_EQ(m.hosts, (Strings{"b:2222", LocalHostName(), "[::1]:22", "a"}));
+  EXPECT_EQ(m.hosts, (Strings{"b:2222", "test:///one", "[::1]:22", "a"}));
   EXPECT_EQ(m.hostOf, (std::vector<std::size_t>{0, 0, 0, 0, 1, 1, 1, 3, 3, 3}));
   EXPECT_TRUE(m.errors.empty());
 }

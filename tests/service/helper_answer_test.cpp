@@ -2,6 +2,8 @@
 // and a line of orvo's own for each way the run went wrong unreported.
 #include "internal/service/helper_answer.h"
 
+#include "internal/text/message_line.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -17,8 +19,17 @@ using process::ChildEnd;
 using process::ChildLimits;
 using process::ChildResult;
 
+ChildResult ended(ChildEnd end, int code, std::string out = "", std::string err = "") {
+  ChildResult result;
+  result.end = end;
+  result.code = code;
+  result.out = std::move(out);
+  result.err = std::move(err);
+  return result;
+}
+
 ChildResult exited(int code, std::string out, std::string err = "") {
-  return {ChildEnd::Exited, code, std::move(out), std::move(err), "", 0};
+  return ended(ChildEnd::Exited, code, std::move(out), std::move(err));
 }
 
 HostAnswer read(const ChildResult& result, std::string_view uri = "test:///x") {
@@ -66,25 +77,21 @@ TEST(HelperAnswerTest, EveryFailureGivesItsLine) {
        exited(0, "{}\n", "Error: test:///x: partly\n"),
        {"Error: test:///x: partly"},
        true},
-      {"a line that is someone else's",
-       exited(1, "", "libvirt: error : boom\n"),
-       {"Error: test:///x: libvirt: error : boom"},
-       false},
       {"killed by a signal",
-       {ChildEnd::Signalled, SIGSEGV, "", "", "", 0},
+       ended(ChildEnd::Signalled, SIGSEGV),
        {std::string("Error: test:///x: orvo-libvirt was ended by signal 11 (") + ::strsignal(SIGSEGV) + ")"},
        false},
-      {"no answer in time", {ChildEnd::TimedOut, 0, "", "", "", 0}, {"Error: test:///x: no answer within 10 s"}, false},
+      {"no answer in time", ended(ChildEnd::TimedOut, 0), {"Error: test:///x: no answer within 10 s"}, false},
       {"far too much",
-       {ChildEnd::TooMuchOutput, 0, "", "", "", 0},
+       ended(ChildEnd::TooMuchOutput, 0),
        {"Error: test:///x: orvo-libvirt wrote more than 1024 MiB and was stopped"},
        false},
       {"not started",
-       {ChildEnd::NotStarted, ENOENT, "", "", "", 0},
+       ended(ChildEnd::NotStarted, ENOENT),
        {std::string("Error: test:///x: cannot start /opt/orvo/libexec/orvo/orvo-libvirt: ") + std::strerror(ENOENT)},
        false},
       {"no way to wait for it",
-       {ChildEnd::WaitFailed, EINVAL, "", "", "", 0},
+       ended(ChildEnd::WaitFailed, EINVAL),
        {std::string("Error: test:///x: cannot wait for orvo-libvirt: ") + std::strerror(EINVAL)},
        false},
       {"one bad line",
@@ -105,9 +112,10 @@ TEST(HelperAnswerTest, EveryFailureGivesItsLine) {
 }
 
 // libvirt's debug log and warnings of the libraries it loads come on the
-// same stream as the helper's reasons; they are failures only when the
-// helper failed and gave no reason of its own.
-TEST(HelperAnswerTest, OtherLinesAreNotesUnlessTheyAreTheOnlyReason) {
+// same stream as the helper's reasons; they are notes led by the URI even
+// when the helper failed, and a failure without a reason of its own gets
+// orvo's line.
+TEST(HelperAnswerTest, OtherLinesAreNotesEvenWhenTheHelperFailed) {
   struct Case {
     const char* what;
     ChildResult result;
@@ -122,15 +130,19 @@ TEST(HelperAnswerTest, OtherLinesAreNotesUnlessTheyAreTheOnlyReason) {
        exited(1, "", "debug : connecting\nError: test:///x: Connection refused\n"),
        {"Error: test:///x: Connection refused"},
        {"test:///x: debug : connecting"}},
+      {"a line that is someone else's",
+       exited(1, "", "libvirt: error : boom\n"),
+       {"Error: test:///x: orvo-libvirt failed with exit status 1 and gave no reason"},
+       {"test:///x: libvirt: error : boom"}},
       {"the loader's reason for a helper that never ran",
        exited(127, "", "orvo-libvirt: error while loading shared libraries: libvirt.so.0\n"),
-       {"Error: test:///x: orvo-libvirt: error while loading shared libraries: libvirt.so.0"},
-       {}},
-      {"a crash report", {ChildEnd::Signalled, SIGABRT, "", "assertion failed\n", "", 0}, {}, {}},
+       {"Error: test:///x: orvo-libvirt failed with exit status 127 and gave no reason"},
+       {"test:///x: orvo-libvirt: error while loading shared libraries: libvirt.so.0"}},
+      {"a crash report",
+       ended(ChildEnd::Signalled, SIGABRT, "", "assertion failed\n"),
+       {std::string("Error: test:///x: orvo-libvirt was ended by signal 6 (") + ::strsignal(SIGABRT) + ")"},
+       {"test:///x: assertion failed"}},
   };
-  cases[3].errors = {
-      "Error: test:///x: assertion failed",
-      std::string("Error: test:///x: orvo-libvirt was ended by signal 6 (") + ::strsignal(SIGABRT) + ")"};
   for (const Case& c : cases) {
     HostAnswer a = read(c.result);
     EXPECT_EQ(a.errors, c.errors) << c.what;
@@ -138,8 +150,88 @@ TEST(HelperAnswerTest, OtherLinesAreNotesUnlessTheyAreTheOnlyReason) {
   }
 }
 
+// A failing host with libvirt's debug log on: hundreds of lines, more than
+// the 64 KiB kept, and the helper's own reason last. The result is built as
+// the runner builds it: the first half in `err`, the last half in `errTail`,
+// the count of the bytes between in `errDropped`.
+TEST(HelperAnswerTest, AFloodOfDebugLinesKeepsTheReasonWhole) {
+  const std::size_t half = ChildLimits{}.maxErrorOutput / 2;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 664; ++i)
+    lines.push_back("2026-12-21 10:00:00.000+0000: 7: debug : virObjectUnref:" + std::to_string(1000 + i) +
+                    " : OBJECT_UNREF: obj=0x55d0c0ffee" + std::string(i % 50, 'x'));
+  const std::string reason = "Error: test:///x: operation failed: domain 'a' already exists with uuid 1";
+  lines.push_back(reason);
+  std::string stream;
+  for (const std::string& line : lines) stream += line + "\n";
+  ASSERT_GT(stream.size(), 2 * half);
+
+  ChildResult result = exited(1, "", stream.substr(0, half));
+  result.errTail = stream.substr(stream.size() - half);
+  result.errDropped = stream.size() - 2 * half;
+
+  // What can be shown: the lines wholly within either part, in order, and
+  // where the gap is, one note of every byte not shown.
+  Strings notes;
+  std::size_t shown = 0;
+  bool gapNoted = false;
+  for (std::size_t i = 0, at = 0; i + 1 < lines.size(); at += lines[i].size() + 1, ++i) {
+    const std::size_t end = at + lines[i].size() + 1;
+    const bool inHead = end <= half;
+    const bool inTail = at >= stream.size() - half;
+    if (inTail && !gapNoted) {
+      notes.push_back("GAP");
+      gapNoted = true;
+    }
+    if (inHead || inTail) {
+      notes.push_back("test:///x: " + lines[i]);
+      shown += lines[i].size() + 1;
+    }
+  }
+  const std::size_t leftOut = stream.size() - shown - (reason.size() + 1);
+  for (std::string& note : notes)
+    if (note == "GAP") note = "test:///x: " + std::to_string(leftOut) + " bytes of standard error left out here";
+
+  HostAnswer a = read(result);
+  EXPECT_EQ(a.errors, Strings{reason});
+  EXPECT_EQ(a.notes, notes);
+  EXPECT_GT(leftOut, result.errDropped);  // the two pieces at the joins are counted with the gap
+  for (const std::string& note : a.notes) EXPECT_FALSE(note.starts_with("Error:")) << note;
+
+  // The same flood without the helper's reason: orvo's line says none was kept.
+  ChildResult silent = result;
+  silent.errTail.resize(silent.errTail.size() - reason.size() - 1);
+  silent.errTail.insert(0, reason.size() + 1, 'y');
+  EXPECT_EQ(read(silent).errors,
+            Strings{"Error: test:///x: orvo-libvirt failed with exit status 1 and no reason of its own is in what "
+                    "was kept of its standard error"});
+}
+
+TEST(HelperAnswerTest, StandardErrorInTwoPartsWithNothingBetweenIsOneStream) {
+  ChildResult result = exited(1, "", "debug : one\ndeb");
+  result.errTail = "ug : two\nError: test:///x: gone\n";
+  HostAnswer a = read(result);
+  EXPECT_EQ(a.notes, (Strings{"test:///x: debug : one", "test:///x: debug : two"}));
+  EXPECT_EQ(a.errors, Strings{"Error: test:///x: gone"});
+}
+
+// A URI of 64 KiB leads each of its lines in 200 characters, "…" (U+2026)
+// among them, and leaves the reason room.
+TEST(HelperAnswerTest, ALongURIIsShortenedInEveryLine) {
+  const std::string uri = "test:///" + std::string(65536, 'a') + "/node.xml";
+  const std::string shown = "test:///" + std::string(125, 'a') + "…" + std::string(57, 'a') + "/node.xml";
+  HostAnswer a = read(ended(ChildEnd::TimedOut, 0, "", "debug : waiting\n"), uri);
+  EXPECT_EQ(a.errors, Strings{"Error: " + shown + ": no answer within 10 s"});
+  EXPECT_EQ(a.notes, Strings{shown + ": debug : waiting"});
+  // Shortened after escaping: ESC becomes "\\x1b", four characters kept or
+  // left out together; here the end takes the room.
+  const std::string withEscape = "test:///" + std::string(124, 'a') + "\x1b" + std::string(65536, 'b');
+  EXPECT_EQ(text::ErrorLine(withEscape, "r"),
+            "Error: test:///" + std::string(124, 'a') + "…" + std::string(67, 'b') + ": r");
+}
+
 TEST(HelperAnswerTest, AKilledHelpersRecordsAreKeptAndItsCutLineIsNoError) {
-  HostAnswer a = read({ChildEnd::TimedOut, 0, "{\"name\":\"a\"}\n{\"name\":\"b", "", "", 0});
+  HostAnswer a = read(ended(ChildEnd::TimedOut, 0, "{\"name\":\"a\"}\n{\"name\":\"b"));
   ASSERT_EQ(a.vms.size(), 1u);
   EXPECT_EQ(a.vms[0].Name, "a");
   EXPECT_EQ(a.errors, Strings{"Error: test:///x: no answer within 10 s"});
@@ -147,7 +239,7 @@ TEST(HelperAnswerTest, AKilledHelpersRecordsAreKeptAndItsCutLineIsNoError) {
 
   ChildLimits quick;
   quick.deadline = std::chrono::milliseconds(1500);
-  HostAnswer b = ReadHelperAnswer("u", {ChildEnd::TimedOut, 0, "", "", "", 0}, "h", quick);
+  HostAnswer b = ReadHelperAnswer("u", ended(ChildEnd::TimedOut, 0), "h", quick);
   EXPECT_EQ(b.errors, Strings{"Error: u: no answer within 1500 ms"});
 }
 

@@ -1,0 +1,18 @@
+#include "internal/text/message_line.h"
+
+#include "internal/text/escape_controls.h"
+#include "internal/text/shorten.h"
+
+namespace orvo::text {
+
+std::string MessageURI(std::string_view uri) { return ShortenForMessage(EscapeControls(uri)); }
+
+std::string ErrorLine(std::string_view uri, std::string_view reason) {
+  std::string line = "Error: ";
+  line += MessageURI(uri);
+  line += ": ";
+  line += reason;
+  return line;
+}
+
+}  // namespace orvo::text

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvo::text {
+
+// A URI as the lead of a message: escaped (EscapeControls), then shortened
+// when it is long (ShortenForMessage), so that its reason still has room.
+std::string MessageURI(std::string_view uri);
+
+// "Error: " + MessageURI(uri) + ": " + `reason` as given (the caller makes it
+// safe to show), without a line feed: the one form of a source's failure, in
+// orvo's lines and in its helper's.
+std::string ErrorLine(std::string_view uri, std::string_view reason);
+
+}  // namespace orvo::text
