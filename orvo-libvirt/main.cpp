@@ -12,6 +12,7 @@
 
 #include "orvo-libvirt/host.h"
 #include "orvo-libvirt/output.h"
+#include "orvo-libvirt/ssh_uri.h"
 #include "orvo-libvirt/usage.h"
 
 namespace {
@@ -46,7 +47,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  Listing listing = ListHost(invocation.uri);
+  // No standard input and no terminal here: what would ask must fail at once.
+  // Messages still name the URI as the user wrote it.
+  Listing listing = ListHost(WithoutPrompts(invocation.uri));
   SortMachines(listing.machines);
   bool written = WriteAll(1, JSONLines(listing.machines));
   // A reader that went away (`| head`) wanted no more: the status says the
