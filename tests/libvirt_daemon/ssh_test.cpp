@@ -24,6 +24,16 @@ SharedServer& Server() {
   return shared;
 }
 
+// A server the client has never logged into: its known-hosts file is empty.
+SharedServer& Stranger() {
+  static SharedServer shared = [] {
+    SharedServer s;
+    s.server = SshServer::Start(&s.error, {.hostKeyKnown = false});
+    return s;
+  }();
+  return shared;
+}
+
 // Root's known-hosts file as it is now: absent, or its text.
 std::string RootKnownHosts() {
   struct passwd* root = ::getpwuid(0);
@@ -95,18 +105,24 @@ TEST_F(OverSsh, RemoteAndLocalInUriOrder) {
   EXPECT_EQ(r.status, 0);
 }
 
-// A key the server does not take: ssh's refusal as the reason, the other
-// host's rows still shown.
-TEST_F(OverSsh, RefusedKeyBesideAGoodHost) {
-  const SshServer& server = *Server().server;
-  std::string refused = uri();
-  refused.replace(refused.find(server.KeyFile()), server.KeyFile().size(), server.Directory() + "/host_key");
-  RunResult r = ListWith(Shared().daemon->Uri() + " " + refused);
+// Hosts that would ask (a host key the client does not know; a key the
+// server refuses, where it would take a password) fail at once with ssh's
+// reason in their own line, and the good host's rows are still shown.
+TEST_F(OverSsh, HostsThatWouldAskFailWithSshsReason) {
+  ASSERT_NE(Stranger().server, nullptr) << Stranger().error;
+  const std::string socket = Shared().daemon->SocketPath();
+  const std::string unknownHost = Stranger().server->LibvirtUri(socket);
+  const std::string refusedKey = Server().server->LibvirtUri(socket, Server().server->RefusedKeyFile());
+  RunResult r = ListWith(Shared().daemon->Uri() + " " + unknownHost + " " + refusedKey, 20);
+  EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.out, HostsScreen({LocalHostName()}));
+  EXPECT_EQ(r.err, "Error: " + unknownHost +
+                       ": Cannot recv data: Host key verification failed.: Connection reset by peer\n"
+                       "Error: " +
+                       refusedKey +
+                       ": Cannot recv data: root@127.0.0.1: Permission denied (publickey,password).: Connection "
+                       "reset by peer\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("Error: " + refused + ": ", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 }  // namespace
