@@ -278,5 +278,32 @@ TEST_F(SshThatWouldAsk, NothingItStartedRemains) {
   EXPECT_EQ(left, std::vector<std::string>{});
 }
 
+// libvirt's own ssh clients are given no way to ask, so they need no
+// parameter: a host that would ask fails at once in their words.
+TEST_F(SshThatWouldAsk, LibsshTransportsNeverAskEither) {
+  auto uri = [](const char* transport, const SshServer& server, const std::string& key) {
+    return std::string("qemu+") + transport + "://root@127.0.0.1:" + std::to_string(server.Port()) +
+           "/session?socket=/nonexistent/libvirt-sock&keyfile=" + key + "&known_hosts=" + server.KnownHosts();
+  };
+  const std::string unknownHost = uri("libssh", *stranger_, stranger_->KeyFile());
+  const std::string refusedKey = uri("libssh", *known_, known_->RefusedKeyFile());
+  const std::string unknownHost2 = uri("libssh2", *stranger_, stranger_->KeyFile());
+  const std::string refusedKey2 = uri("libssh2", *known_, known_->RefusedKeyFile());
+  Tmux tmux("libssh-asks");
+  const Typed typed = typeList(tmux, unknownHost + " " + refusedKey + " " + unknownHost2 + " " + refusedKey2);
+  const std::string screen = joined(typed.screen);
+  ASSERT_TRUE(typed.ended) << screen;
+  EXPECT_LT(typed.took, kHelperDeadline) << screen;
+  for (const char* question : {"continue connecting", "password:", "passphrase", "no answer within"}) {
+    EXPECT_FALSE(shows(typed.screen, question)) << question << ":\n" << screen;
+  }
+  const std::string hostKey = ": No user interaction callback provided: Can't verify the session host key";
+  const std::string refused = ": Can't perform authentication: Authentication callback not provided";
+  EXPECT_TRUE(shows(typed.screen, "Error: " + unknownHost + ": libssh transport error" + hostKey)) << screen;
+  EXPECT_TRUE(shows(typed.screen, "Error: " + refusedKey + ": libssh transport error" + refused)) << screen;
+  EXPECT_TRUE(shows(typed.screen, "Error: " + unknownHost2 + ": SSH transport error" + hostKey)) << screen;
+  EXPECT_TRUE(shows(typed.screen, "Error: " + refusedKey2 + ": SSH transport error" + refused)) << screen;
+}
+
 }  // namespace
 }  // namespace orvo::e2e

@@ -2,6 +2,7 @@
 // program, `qemu+ssh://` URIs whose far end reaches the daemon's socket.
 // Nothing of root's own ssh set-up is read or written.
 #include <pwd.h>
+#include <sys/stat.h>
 
 #include "tests/libvirt_daemon/real_machines.h"
 #include "tests/support/files.h"
@@ -107,14 +108,30 @@ TEST_F(OverSsh, RemoteAndLocalInUriOrder) {
 
 // Hosts that would ask (a host key the client does not know; a key the
 // server refuses, where it would take a password) fail at once with ssh's
-// reason in their own line, and the good host's rows are still shown.
+// reason in their own line, and the good host's rows are still shown. ssh
+// without a terminal still asks through an askpass program where a display
+// is set, and must not even then.
 TEST_F(OverSsh, HostsThatWouldAskFailWithSshsReason) {
   ASSERT_NE(Stranger().server, nullptr) << Stranger().error;
   const std::string socket = Shared().daemon->SocketPath();
   const std::string unknownHost = Stranger().server->LibvirtUri(socket);
   const std::string refusedKey = Server().server->LibvirtUri(socket, Server().server->RefusedKeyFile());
-  RunResult r = ListWith(Shared().daemon->Uri() + " " + unknownHost + " " + refusedKey, 20);
+  ScratchDir dir("orvo-askpass");
+  const std::string askpass = (dir.path / "askpass").string();
+  const std::string asked = (dir.path / "asked").string();
+  WriteFile(askpass, "#!/bin/sh\necho \"$1\" >> " + asked + "\nexit 1\n");
+  ASSERT_EQ(::chmod(askpass.c_str(), 0700), 0);
+
+  RunOptions options;
+  options.args = {"list"};
+  options.env = {{"ORVO_CONNECT", Shared().daemon->Uri() + " " + unknownHost + " " + refusedKey},
+                 {"DISPLAY", ":0"},
+                 {"SSH_ASKPASS", askpass},
+                 {"SSH_ASKPASS_REQUIRE", "force"}};
+  options.timeoutSeconds = 20;
+  RunResult r = RunProcess(options);
   EXPECT_FALSE(r.timedOut);
+  EXPECT_FALSE(Exists(asked)) << "ssh asked:\n" << ReadFile(asked);
   EXPECT_EQ(r.out, HostsScreen({LocalHostName()}));
   EXPECT_EQ(r.err, "Error: " + unknownHost +
                        ": Cannot recv data: Host key verification failed.: Connection reset by peer\n"
