@@ -1,12 +1,13 @@
 #include "orvo-libvirt/ssh_uri.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace orvo::libvirt {
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// ASCII only, whatever the locale: URI schemes and libvirt's parameter names
+// are ASCII.
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
