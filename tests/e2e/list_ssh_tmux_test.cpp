@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -127,11 +128,11 @@ std::vector<std::string> leftBehind(int orvo, const Started& started) {
     }
   }
   const std::vector<Stat> all = processes();
+  std::map<int, int> parents;
+  for (const Stat& s : all) parents[s.pid] = s.parent;
   auto parentOf = [&](int pid) {
-    for (const Stat& s : all) {
-      if (s.pid == pid) return s.parent;
-    }
-    return 0;
+    auto found = parents.find(pid);
+    return found == parents.end() ? 0 : found->second;
   };
   std::vector<std::string> found;
   for (const Stat& s : all) {
