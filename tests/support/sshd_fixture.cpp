@@ -78,6 +78,7 @@ std::string config(const std::string& dir, int port) {
   text += "AuthorizedKeysFile " + dir + "/authorized_keys\n";
   text += "PidFile " + dir + "/sshd.pid\n";
   text +=
+      "AllowUsers root\n"
       "PermitRootLogin prohibit-password\n"
       "PubkeyAuthentication yes\n"
       "PasswordAuthentication yes\n"
