@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // No standard input and no terminal here: what would ask must fail at once.
-  // Messages still name the URI as the user wrote it.
+  // Nobody is there to answer a question, even where a terminal is: what
+  // would ask must fail at once. Messages still name the URI as given.
   Listing listing = ListHost(WithoutPrompts(invocation.uri));
   SortMachines(listing.machines);
   bool written = WriteAll(1, JSONLines(listing.machines));
