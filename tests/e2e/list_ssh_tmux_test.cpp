@@ -223,9 +223,11 @@ TEST_F(SshThatWouldAsk, NeverAsksAndLeavesTheTerminalAsItWas) {
   const std::string screen = joined(typed.screen);
   ASSERT_TRUE(typed.ended) << screen;
   EXPECT_LT(typed.took, kHelperDeadline) << "orvo waited for its deadline:\n" << screen;
-  EXPECT_FALSE(shows(typed.screen, "Are you sure you want to continue connecting")) << screen;
-  EXPECT_FALSE(shows(typed.screen, "password:")) << screen;
-  EXPECT_FALSE(shows(typed.screen, "no answer within")) << screen;
+  // ssh's questions, and the lines it writes before asking about a host key.
+  for (const char* question :
+       {"The authenticity of host", "Are you sure you want to continue connecting", "password:", "no answer within"}) {
+    EXPECT_FALSE(shows(typed.screen, question)) << question << ":\n" << screen;
+  }
   // ssh's own reasons, each in its host's error line.
   EXPECT_TRUE(shows(typed.screen, "Error: " + unknownHost_ +
                                       ": Cannot recv data: Host key verification failed.: "
