@@ -13,6 +13,7 @@
 #include "internal/output/sink.h"
 #include "orvo-libvirt/host.h"
 #include "orvo-libvirt/output.h"
+#include "orvo-libvirt/ssh_uri.h"
 #include "orvo-libvirt/usage.h"
 
 namespace {
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  Listing listing = ListHost(invocation.uri);
+  // Nobody is there to answer a question, even where a terminal is: what
+  // would ask must fail at once. Messages still name the URI as given.
+  Listing listing = ListHost(WithoutPrompts(invocation.uri));
   SortMachines(listing.machines);
   orvo::output::Write(orvo::output::Stdout(), JSONLines(listing.machines));
   const int writeError = orvo::output::Stdout().error;

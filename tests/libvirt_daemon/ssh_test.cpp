@@ -2,6 +2,7 @@
 // program, `qemu+ssh://` URIs whose far end reaches the daemon's socket.
 // Nothing of root's own ssh set-up is read or written.
 #include <pwd.h>
+#include <sys/stat.h>
 
 #include "tests/libvirt_daemon/real_machines.h"
 #include "tests/support/files.h"
@@ -19,6 +20,16 @@ SharedServer& Server() {
   static SharedServer shared = [] {
     SharedServer s;
     s.server = SshServer::Start(&s.error);
+    return s;
+  }();
+  return shared;
+}
+
+// A server the client has never logged into: its known-hosts file is empty.
+SharedServer& Stranger() {
+  static SharedServer shared = [] {
+    SharedServer s;
+    s.server = SshServer::Start(&s.error, {.hostKeyKnown = false});
     return s;
   }();
   return shared;
@@ -95,18 +106,40 @@ TEST_F(OverSsh, RemoteAndLocalInUriOrder) {
   EXPECT_EQ(r.status, 0);
 }
 
-// A key the server does not take: ssh's refusal as the reason, the other
-// host's rows still shown.
-TEST_F(OverSsh, RefusedKeyBesideAGoodHost) {
-  const SshServer& server = *Server().server;
-  std::string refused = uri();
-  refused.replace(refused.find(server.KeyFile()), server.KeyFile().size(), server.Directory() + "/host_key");
-  RunResult r = ListWith(Shared().daemon->Uri() + " " + refused);
+// Hosts that would ask (a host key the client does not know; a key the
+// server refuses, where it would take a password) fail at once with ssh's
+// reason in their own line, and the good host's rows are still shown. ssh
+// without a terminal still asks through an askpass program where a display
+// is set, and must not even then.
+TEST_F(OverSsh, HostsThatWouldAskFailWithSshsReason) {
+  ASSERT_NE(Stranger().server, nullptr) << Stranger().error;
+  const std::string socket = Shared().daemon->SocketPath();
+  const std::string unknownHost = Stranger().server->LibvirtUri(socket);
+  const std::string refusedKey = Server().server->LibvirtUri(socket, Server().server->RefusedKeyFile());
+  ScratchDir dir("orvo-askpass");
+  const std::string askpass = (dir.path / "askpass").string();
+  const std::string asked = (dir.path / "asked").string();
+  WriteFile(askpass, "#!/bin/sh\necho \"$1\" >> " + asked + "\nexit 1\n");
+  ASSERT_EQ(::chmod(askpass.c_str(), 0700), 0);
+
+  RunOptions options;
+  options.args = {"list"};
+  options.env = {{"ORVO_CONNECT", Shared().daemon->Uri() + " " + unknownHost + " " + refusedKey},
+                 {"DISPLAY", ":0"},
+                 {"SSH_ASKPASS", askpass},
+                 {"SSH_ASKPASS_REQUIRE", "force"}};
+  options.timeoutSeconds = 20;
+  RunResult r = RunProcess(options);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_FALSE(Exists(asked)) << "ssh asked:\n" << ReadFile(asked);
   EXPECT_EQ(r.out, HostsScreen({Shared().daemon->Uri()}));
+  EXPECT_EQ(r.err, "Error: " + unknownHost +
+                       ": Cannot recv data: Host key verification failed.: Connection reset by peer\n"
+                       "Error: " +
+                       refusedKey +
+                       ": Cannot recv data: root@127.0.0.1: Permission denied (publickey,password).: Connection "
+                       "reset by peer\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("Error: " + refused + ": ", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 }  // namespace

@@ -78,9 +78,10 @@ std::string config(const std::string& dir, int port) {
   text += "AuthorizedKeysFile " + dir + "/authorized_keys\n";
   text += "PidFile " + dir + "/sshd.pid\n";
   text +=
+      "AllowUsers root\n"
       "PermitRootLogin prohibit-password\n"
       "PubkeyAuthentication yes\n"
-      "PasswordAuthentication no\n"
+      "PasswordAuthentication yes\n"
       "KbdInteractiveAuthentication no\n"
       "UsePAM no\n"
       "StrictModes no\n"
@@ -142,7 +143,7 @@ std::string SshServerUnavailable() {
   return "";
 }
 
-std::unique_ptr<SshServer> SshServer::Start(std::string* error) {
+std::unique_ptr<SshServer> SshServer::Start(std::string* error, SshServerOptions options) {
   if (std::string why = SshServerUnavailable(); !why.empty()) {
     *error = why;
     return nullptr;
@@ -157,10 +158,12 @@ std::unique_ptr<SshServer> SshServer::Start(std::string* error) {
   server->directory_ = dir;
   server->reaper_ = std::make_unique<ProcessReaper>(dir, 0);
   server->keyFile_ = dir + "/client_key";
+  server->refusedKeyFile_ = dir + "/refused_key";
   server->knownHosts_ = dir + "/known_hosts";
   server->sshCommand_ = dir + "/ssh";
+  server->uriCommand_ = dir + "/ssh-for-libvirt";
 
-  for (const char* key : {"host_key", "client_key"}) {
+  for (const char* key : {"host_key", "client_key", "refused_key"}) {
     RunOptions keygen;
     keygen.program = FindProgram("ssh-keygen");
     keygen.args = {"-q", "-t", "ed25519", "-N", "", "-C", "orvo-test", "-f", dir + "/" + key};
@@ -175,13 +178,18 @@ std::unique_ptr<SshServer> SshServer::Start(std::string* error) {
     return nullptr;
   }
   // libvirt runs the client with no capabilities, so this must work for a
-  // plain owner: the wrapper and the key files are root's own.
-  std::string wrapper = "#!/bin/sh\nexec " + FindProgram("ssh") +
-                        " -F /dev/null -o BatchMode=yes -o StrictHostKeyChecking=yes"
-                        " -o GlobalKnownHostsFile=/dev/null -o UserKnownHostsFile=" +
-                        server->knownHosts_ + " \"$@\"\n";
-  if (!writeFile(server->sshCommand_, wrapper, 0700)) {
-    *error = "cannot write " + server->sshCommand_;
+  // plain owner: the wrappers and the key files are root's own.
+  const std::string ssh =
+      FindProgram("ssh") +
+      " -F /dev/null -o GlobalKnownHostsFile=/dev/null -o UserKnownHostsFile=" + server->knownHosts_;
+  const std::string batch = "#!/bin/sh\nexec " + ssh + " -o BatchMode=yes -o StrictHostKeyChecking=yes \"$@\"\n";
+  // The shell's own read and echo, so that logging costs no process.
+  const std::string logged =
+      "#!/bin/sh\n{ read -r self < /proc/$$/stat; read -r parent < /proc/$PPID/stat;"
+      " echo \"$self\"; echo \"$parent\"; } >> " +
+      server->StartLog() + "\nexec " + ssh + " \"$@\"\n";
+  if (!writeFile(server->sshCommand_, batch, 0700) || !writeFile(server->uriCommand_, logged, 0700)) {
+    *error = "cannot write the ssh wrappers in " + dir;
     return nullptr;
   }
   // sshd insists on its privilege separation directory, which its init script
@@ -213,7 +221,8 @@ std::unique_ptr<SshServer> SshServer::Start(std::string* error) {
   }
   std::string hostKey = ReadFile(dir + "/host_key.pub");
   hostKey = hostKey.substr(0, hostKey.rfind(' '));  // without the comment
-  if (!writeFile(server->knownHosts_, "[127.0.0.1]:" + std::to_string(server->port_) + " " + hostKey + "\n", 0600)) {
+  const std::string known = "[127.0.0.1]:" + std::to_string(server->port_) + " " + hostKey + "\n";
+  if (!writeFile(server->knownHosts_, options.hostKeyKnown ? known : "", 0600)) {
     *error = "cannot write " + server->knownHosts_;
     return nullptr;
   }
@@ -228,9 +237,9 @@ SshServer::~SshServer() {
   }
 }
 
-std::string SshServer::LibvirtUri(const std::string& socket) const {
-  return "qemu+ssh://root@127.0.0.1:" + std::to_string(port_) + "/session?socket=" + socket + "&keyfile=" + keyFile_ +
-         "&command=" + sshCommand_;
+std::string SshServer::LibvirtUri(const std::string& socket, const std::string& keyFile) const {
+  return "qemu+ssh://root@127.0.0.1:" + std::to_string(port_) + "/session?socket=" + socket + "&keyfile=" + keyFile +
+         "&command=" + uriCommand_;
 }
 
 }  // namespace orvo::e2e

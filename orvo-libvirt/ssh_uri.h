@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvo::libvirt {
+
+// The URI to open for the one the user gave. A URI whose transport is ssh
+// ("qemu+ssh://...") gets libvirt's no_tty=1, which runs ssh in batch mode:
+// a host that would need an answer (an unknown host key, a password, a key's
+// passphrase) fails at once with ssh's reason instead of asking in the user's
+// terminal. A URI that names no_tty already keeps the user's choice. Every
+// other URI comes back as it is: the libssh and libssh2 transports never ask
+// without an authentication callback, and this program opens with none.
+std::string WithoutPrompts(std::string_view uri);
+
+}  // namespace orvo::libvirt
