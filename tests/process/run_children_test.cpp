@@ -138,7 +138,53 @@ TEST_P(ChildrenTest, AChildThatEndsWhileItsOwnChildHoldsThePipesIsDoneAtOnce) {
   EXPECT_LT(elapsed, 2.0);
   const pid_t grandchild = static_cast<pid_t>(std::atol(r[0].out.c_str()));
   ASSERT_GT(grandchild, 1);
-  ::kill(grandchild, SIGKILL);  // reparented; its new parent reaps it
+  EXPECT_NE(::kill(grandchild, 0), 0);  // ended with its parent's group
+}
+
+TEST_P(ChildrenTest, AChildThatEndsWhileAProcessOutsideItsGroupKeepsWritingIsDoneAtOnce) {
+  // The writer has a session of its own, so it is not ended with the child:
+  // reading until its pipe is empty would never end.
+  ChildLimits l = limits();
+  l.deadline = milliseconds(10000);
+  const Clock::time_point start = Clock::now();
+  std::vector<ChildResult> r = RunChildren({shell("setsid yes & echo $! >&2; sleep 0.1")}, l);
+  const double elapsed = secondsSince(start);
+  const pid_t writer = static_cast<pid_t>(std::atol(r[0].err.c_str()));
+  if (writer > 1) {
+    // Its parent ended during the run, so it came to this process.
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+  }
+  EXPECT_EQ(r[0].end, ChildEnd::Exited);
+  EXPECT_EQ(r[0].code, 0);
+  EXPECT_GT(writer, 1);
+  EXPECT_LT(elapsed, 5.0);
+  EXPECT_EQ(r[0].out.substr(0, 4), "y\ny\n");
+}
+
+TEST_P(ChildrenTest, AFailingWaitIsReportedAsSuchAndEndsTheRun) {
+  // The child lowers this process's limit on descriptors below the number
+  // it polls, so that poll fails (EINVAL), then wakes it.
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  ChildLimits l = limits();
+  l.deadline = milliseconds(20000);
+  l.maxRunning = 1;
+  const Clock::time_point start = Clock::now();
+  std::vector<ChildResult> r =
+      RunChildren({shell("prlimit --pid $PPID --nofile=1: && echo lowered; sleep 100"), shell("echo never")}, l);
+  const double elapsed = secondsSince(start);
+  struct rlimit after {};
+  ::getrlimit(RLIMIT_NOFILE, &after);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_EQ(r[0].end, ChildEnd::WaitFailed);
+  EXPECT_EQ(r[0].code, EINVAL);
+  EXPECT_EQ(r[0].out, "lowered\n");
+  EXPECT_EQ(r[1].end, ChildEnd::WaitFailed);  // never started
+  EXPECT_EQ(r[1].code, EINVAL);
+  EXPECT_LT(elapsed, 10.0);
+  EXPECT_EQ(after.rlim_cur, before.rlim_cur);  // put back
+  expectNoChildrenLeft();
 }
 
 TEST_P(ChildrenTest, StandardInputIsEmptyAndTheEnvironmentIsInherited) {
