@@ -4,6 +4,7 @@
 // Every case runs twice: with the system's exit descriptors and without them,
 // as on a system that has none.
 #include "internal/process/run_children.h"
+#include "tests/process/child_process.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -238,21 +239,43 @@ TEST_P(ChildrenTest, HundredsOfChildrenAtOnceComeBackInOrder) {
 }
 
 TEST_P(ChildrenTest, RunningOutOfDescriptorsQueuesTheRest) {
-  // So few descriptors that only a handful of children fit at a time.
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  struct rlimit tight = saved;
-  tight.rlim_cur = 32;
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-  std::vector<std::vector<std::string>> argvs;
-  for (int i = 0; i < 100; ++i) argvs.push_back(shell("echo $1", {std::to_string(i)}));
-  std::vector<ChildResult> r = RunChildren(argvs, limits());
-  ::setrlimit(RLIMIT_NOFILE, &saved);
-  for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(r[i].end, ChildEnd::Exited) << i;
-    EXPECT_EQ(r[i].out, std::to_string(i) + "\n");
-  }
-  expectNoChildrenLeft();
+  // So few descriptors, the hard limit too, that only a handful of children
+  // fit at a time. In a process of its own: a lowered hard limit stays.
+  testing::Forked run = testing::RunForked([&](int fd) {
+    const struct rlimit tight = {32, 32};
+    if (::setrlimit(RLIMIT_NOFILE, &tight) != 0) return;
+    std::vector<std::vector<std::string>> argvs;
+    for (int i = 0; i < 100; ++i) argvs.push_back(shell("echo $1", {std::to_string(i)}));
+    std::vector<ChildResult> r = RunChildren(argvs, limits());
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+      if (r[i].end != ChildEnd::Exited || r[i].out != std::to_string(i) + "\n") text += std::to_string(i) + " ";
+    testing::WriteText(fd, "wrong: " + text);
+  });
+  EXPECT_EQ(run.text, "wrong: ");
+}
+
+TEST_P(ChildrenTest, ALowSoftLimitOnDescriptorsIsRaisedForTheRunAndPutBack) {
+  // Below the hard limit, the soft one is no reason to queue: a hundred
+  // children that sleep half a second run together, not a few at a time.
+  testing::Forked run = testing::RunForked([&](int fd) {
+    struct rlimit low {};
+    ::getrlimit(RLIMIT_NOFILE, &low);
+    low.rlim_cur = 32;
+    if (low.rlim_max != RLIM_INFINITY && low.rlim_max < 1024) return;
+    if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return;
+    std::vector<std::vector<std::string>> argvs(100, shell("sleep 0.5"));
+    const Clock::time_point start = Clock::now();
+    std::vector<ChildResult> r = RunChildren(argvs, limits());
+    const double seconds = secondsSince(start);
+    struct rlimit after {};
+    ::getrlimit(RLIMIT_NOFILE, &after);
+    std::size_t exited = 0;
+    for (const ChildResult& c : r) exited += c.end == ChildEnd::Exited ? 1 : 0;
+    testing::WriteText(fd, std::to_string(exited) + " exited; " + (seconds < 2.5 ? "together" : "queued") +
+                               "; soft limit " + std::to_string(after.rlim_cur));
+  });
+  EXPECT_EQ(run.text, "100 exited; together; soft limit 32");
 }
 
 TEST_P(ChildrenTest, AnIgnoredSIGCHLDDoesNotLoseExitStatuses) {
