@@ -4,8 +4,12 @@
 // here by walking /proc from the pids the children report.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/ioctl.h>
+#if defined(__APPLE__)
+#include <util.h>  // openpty
+#else
+#include <pty.h>
+#endif
 
 #include "internal/process/run_children.h"
 #include "tests/process/child_process.h"
