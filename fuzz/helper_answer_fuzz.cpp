@@ -29,7 +29,7 @@ bool printableLine(const std::string& line) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   ChildResult result;
-  result.end = static_cast<ChildEnd>(in.Range(0, 4));
+  result.end = static_cast<ChildEnd>(in.Range(0, static_cast<int>(ChildEnd::WaitFailed)));
   result.code = in.Range(0, 140);
   // Now and then a URI past the length a message shows whole.
   const int uriLength = in.Range(0, 12);

@@ -8,7 +8,10 @@
 namespace orvo::process {
 
 // Each child leads a session and so a process group of its own, with the
-// child's pid as its id; what it starts (ssh, say) lives in that group too.
+// child's pid as the id of both; what it starts (ssh, say) lives there too.
+// The child is reaped only once nothing is left of them: until then its pid
+// cannot be given to another process, so the ids name nobody else's group
+// or session.
 
 // Makes this process the one that adopts orphans of its descendants, where
 // the system allows it, so that what a child leaves behind is reaped here
@@ -16,18 +19,14 @@ namespace orvo::process {
 int AdoptOrphans();
 void RestoreAdoption(int previous);
 
-// Kills the group of `leader` and the leader itself. Safe only while the
-// leader is not reaped: until then its pid, and so the group id, cannot
-// name anyone else.
+// Kills the group of `leader` and the leader itself; the leader must not be
+// reaped yet.
 void KillGroup(pid_t leader);
 
-// Reaps what has ended of the group `group` among this process's children,
-// without waiting. True while the group still has a member.
-bool ReapGroup(pid_t group);
-
-// Waits until every group in `groups` is empty, reaping their members that
-// came to this process, or until `patience` has passed (a process stuck in
-// the kernel ends when it can). Empty groups are taken out.
-void ReapGroups(std::vector<pid_t>& groups, std::chrono::milliseconds patience);
+// Ends what is left in the sessions and groups of `leaders` (none of them
+// reaped yet), reaps what of it is this process's, and then reaps the
+// leaders. Gives up on stragglers after `patience` (a process stuck in the
+// kernel ends when it can).
+void EndAndReap(const std::vector<pid_t>& leaders, std::chrono::milliseconds patience);
 
 }  // namespace orvo::process

@@ -48,8 +48,9 @@ struct Child {
   Clock::time_point recheck;
   milliseconds recheckDelay = kFirstRecheck;
   bool pipesClosed = false;
-  bool exited = false;  // ended, not yet reaped
-  bool ended = false;   // reaped
+  bool exited = false;  // its end is recorded in its result
+  bool ended = false;   // done with; reaped at the end of the run
+  bool reapedElsewhere = false;
 };
 
 void closeFd(int& fd) {
@@ -178,47 +179,45 @@ void drain(int& fd, Child& child, ChildResult& result, const ChildLimits& limits
   closeFd(fd);
 }
 
-void record(ChildResult& result, int status) {
-  if (WIFSIGNALED(status)) {
-    result.end = ChildEnd::Signalled;
-    result.code = WTERMSIG(status);
-  } else {
-    result.end = ChildEnd::Exited;
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-}
-
-// Whether the child has ended, without reaping it: until it is reaped, its
-// pid names its group and nobody else's.
-bool hasEnded(const Child& child) {
+// Whether the child has ended, and how, without reaping it: its pid must go
+// on naming its session and group until nothing is left of them.
+bool hasEnded(Child& child, ChildResult& result) {
   siginfo_t info{};
   int got;
   do {
     got = ::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT);
   } while (got < 0 && errno == EINTR);
-  // Gone from under us (reaped elsewhere): ended too.
-  return got < 0 || info.si_pid != 0;
-}
-
-// Kills what is left of the child's group and reaps the child. With
-// `outcome`, that is how it ended; otherwise its own exit status says.
-void endChild(Child& child, ChildResult& result, std::vector<pid_t>& groups, const ChildEnd* outcome) {
-  KillGroup(child.pid);
-  int status = 0;
-  pid_t got;
-  do {
-    got = ::waitpid(child.pid, &status, 0);
-  } while (got < 0 && errno == EINTR);
-  if (outcome != nullptr) {
-    result.end = *outcome;
-  } else if (got < 0) {
-    // Reaped by someone else: the end is known, its status is not.
+  if (got < 0) {
+    // Reaped by someone else: the end is known, its status is not, and its
+    // pid is no longer ours to use.
     result.end = ChildEnd::Exited;
     result.code = -1;
-  } else {
-    record(result, status);
+    child.reapedElsewhere = true;
+    return true;
   }
-  if (ReapGroup(child.pid)) groups.push_back(child.pid);
+  if (info.si_pid == 0) return false;
+  if (info.si_code == CLD_EXITED) {
+    result.end = ChildEnd::Exited;
+    result.code = info.si_status;
+  } else if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) {
+    result.end = ChildEnd::Signalled;
+    result.code = info.si_status;
+  } else {
+    result.end = ChildEnd::Exited;
+    result.code = -1;
+  }
+  return true;
+}
+
+// The child is done: whatever is left of its group goes with it (at once,
+// so that ssh does not linger until the run is over); the rest of its
+// session and the child itself are reaped at the end of the run.
+void endChild(Child& child, ChildResult& result, std::vector<pid_t>& leaders, const ChildEnd* outcome) {
+  if (outcome != nullptr) result.end = *outcome;
+  if (!child.reapedElsewhere) {
+    KillGroup(child.pid);
+    leaders.push_back(child.pid);
+  }
   child.ended = true;
 }
 
@@ -252,11 +251,14 @@ struct RunScope {
     adoption = AdoptOrphans();
     StartSignalWatch(signals);
   }
-  // Ends the run's changes; a signal that came meanwhile ends this process
-  // now, as it would have without the run.
-  void close(const RunHooks& hooks) {
-    RestoreAdoption(adoption);
+  // Ends what is left of the children's sessions and the run's changes; a
+  // signal that came meanwhile ends this process now, as it would have
+  // without the run.
+  void close(const std::vector<pid_t>& leaders, const RunHooks& hooks) {
+    // Descriptors first: finding what is left needs some.
     RestoreOpenFiles(openFiles);
+    EndAndReap(leaders, kReapPatience);
+    RestoreAdoption(adoption);
     auto endIfSignalled = [&] {
       const int signal = CaughtSignal();
       if (signal == 0) return;
@@ -281,7 +283,7 @@ std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>
   std::vector<char> buffer(kReadSize);
 
   std::vector<Child> running;
-  std::vector<pid_t> groups;  // of children reaped, while members remain
+  std::vector<pid_t> leaders;  // of sessions to end and reap when the run is over
   std::vector<pollfd> fds;
   std::vector<std::pair<Child*, int*>> owners;  // which child and descriptor each entry polls
   std::size_t next = 0;
@@ -341,21 +343,20 @@ std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>
 
       if (CaughtSignal() != 0) {
         for (Child& child : running) {
-          endChild(child, results[child.index], groups, nullptr);
+          endChild(child, results[child.index], leaders, nullptr);
           closeFd(child.out);
           closeFd(child.err);
           closeFd(child.exitWatch);
         }
-        ReapGroups(groups, kReapPatience);
-        scope.close(hooks);  // does not return
+        scope.close(leaders, hooks);  // does not return
       }
 
       for (std::size_t i = 0; ready > 0 && i < owners.size(); ++i) {
         if (fds[i].revents == 0) continue;
         auto [child, fd] = owners[i];
         if (fd == &child->exitWatch) {
-          child->exited = true;
           closeFd(child->exitWatch);
+          child->exited = hasEnded(*child, results[child->index]);
         } else {
           readFrom(*fd, *child, results[child->index], limits, buffer.data());
         }
@@ -373,7 +374,7 @@ std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>
           child.recheck = now;
         }
         if (now >= child.recheck) {
-          if (hasEnded(child)) {
+          if (hasEnded(child, result)) {
             child.exited = true;
           } else {
             child.recheck = now + (closed ? child.recheckDelay : kLongestRecheck);
@@ -383,16 +384,16 @@ std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>
       }
       if (waitError != 0) {
         const ChildEnd failed = ChildEnd::WaitFailed;
-        endChild(child, result, groups, &failed);
+        endChild(child, result, leaders, &failed);
         result.code = waitError;
       } else if (child.exited) {
-        endChild(child, result, groups, nullptr);
+        endChild(child, result, leaders, nullptr);
       } else if (result.out.size() > limits.maxOutput) {
         const ChildEnd tooMuch = ChildEnd::TooMuchOutput;
-        endChild(child, result, groups, &tooMuch);
+        endChild(child, result, leaders, &tooMuch);
       } else if (now >= child.deadline) {
         const ChildEnd late = ChildEnd::TimedOut;
-        endChild(child, result, groups, &late);
+        endChild(child, result, leaders, &late);
       }
       if (child.ended) {
         finish(child, result, limits, buffer.data());
@@ -400,7 +401,6 @@ std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>
       }
     }
     std::erase_if(running, [](const Child& child) { return child.ended; });
-    std::erase_if(groups, [](pid_t group) { return !ReapGroup(group); });
 
     if (hooks.progress) {
       const bool due = !progressShown && ended < argvs.size() && Clock::now() >= progressAt;
@@ -411,8 +411,7 @@ std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>
       }
     }
   }
-  ReapGroups(groups, kReapPatience);
-  scope.close(hooks);
+  scope.close(leaders, hooks);
   return results;
 }
 

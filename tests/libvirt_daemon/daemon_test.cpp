@@ -2,14 +2,10 @@
 // machines (running, paused, shut off), started by this program: the rows as
 // the daemon has them, many URIs at once, and URIs that refuse or never answer
 // beside a good one.
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <chrono>
 
 #include "tests/libvirt_daemon/real_machines.h"
+#include "tests/libvirt_daemon/silent_listener.h"
 
 namespace orvo::e2e::real {
 namespace {
@@ -22,33 +18,6 @@ class RealDaemon : public ::testing::Test {
     ASSERT_NE(Shared().daemon, nullptr) << Shared().error;
   }
   const LibvirtDaemon& daemon() { return *Shared().daemon; }
-};
-
-// A TCP port on 127.0.0.1 that completes the handshake (the kernel does that
-// for a listening socket) and then never sends a byte.
-class SilentListener {
- public:
-  SilentListener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd_ >= 0) ::fcntl(fd_, F_SETFD, FD_CLOEXEC);  // orvo's children must not hold it
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 64) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      return;
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentListener() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
 };
 
 TEST_F(RealDaemon, ListShowsTheMachinesAsTheyAre) {
@@ -117,9 +86,11 @@ TEST_F(RealDaemon, RefusedAndSilentUrisBesideAGoodOne) {
   ASSERT_EQ(err.size(), 2u) << r.err;
   EXPECT_EQ(err[0].rfind("Error: " + refused + ": ", 0), 0u) << err[0];
   EXPECT_NE(err[0].find("No such file or directory"), std::string::npos) << err[0];
-  EXPECT_EQ(err[1].rfind("Error: " + mute + ": ", 0), 0u) << err[1];
-  EXPECT_GT(err[1].size(), ("Error: " + mute + ": ").size()) << "no reason given";
-  std::printf("refused + silent + good: %.1f s\n", seconds);
+  EXPECT_EQ(err[1], "Error: " + mute + ": no answer within 10 s");
+  // The deadline of 10 s, and not much more: the good and the refused URIs
+  // answer at once.
+  EXPECT_GE(seconds, 10.0);
+  EXPECT_LT(seconds, 15.0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // Every case runs twice: with the system's exit descriptors and without them,
 // as on a system that has none.
 #include "internal/process/run_children.h"
+#include "tests/process/child_process.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -138,7 +139,53 @@ TEST_P(ChildrenTest, AChildThatEndsWhileItsOwnChildHoldsThePipesIsDoneAtOnce) {
   EXPECT_LT(elapsed, 2.0);
   const pid_t grandchild = static_cast<pid_t>(std::atol(r[0].out.c_str()));
   ASSERT_GT(grandchild, 1);
-  ::kill(grandchild, SIGKILL);  // reparented; its new parent reaps it
+  EXPECT_NE(::kill(grandchild, 0), 0);  // ended with its parent's group
+}
+
+TEST_P(ChildrenTest, AChildThatEndsWhileAProcessOutsideItsGroupKeepsWritingIsDoneAtOnce) {
+  // The writer has a session of its own, so it is not ended with the child:
+  // reading until its pipe is empty would never end.
+  ChildLimits l = limits();
+  l.deadline = milliseconds(10000);
+  const Clock::time_point start = Clock::now();
+  std::vector<ChildResult> r = RunChildren({shell("setsid yes & echo $! >&2; sleep 0.1")}, l);
+  const double elapsed = secondsSince(start);
+  const pid_t writer = static_cast<pid_t>(std::atol(r[0].err.c_str()));
+  if (writer > 1) {
+    // Its parent ended during the run, so it came to this process.
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+  }
+  EXPECT_EQ(r[0].end, ChildEnd::Exited);
+  EXPECT_EQ(r[0].code, 0);
+  EXPECT_GT(writer, 1);
+  EXPECT_LT(elapsed, 5.0);
+  EXPECT_EQ(r[0].out.substr(0, 4), "y\ny\n");
+}
+
+TEST_P(ChildrenTest, AFailingWaitIsReportedAsSuchAndEndsTheRun) {
+  // The child lowers this process's limit on descriptors below the number
+  // it polls, so that poll fails (EINVAL), then wakes it.
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  ChildLimits l = limits();
+  l.deadline = milliseconds(20000);
+  l.maxRunning = 1;
+  const Clock::time_point start = Clock::now();
+  std::vector<ChildResult> r =
+      RunChildren({shell("prlimit --pid $PPID --nofile=1: && echo lowered; sleep 100"), shell("echo never")}, l);
+  const double elapsed = secondsSince(start);
+  struct rlimit after {};
+  ::getrlimit(RLIMIT_NOFILE, &after);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_EQ(r[0].end, ChildEnd::WaitFailed);
+  EXPECT_EQ(r[0].code, EINVAL);
+  EXPECT_EQ(r[0].out, "lowered\n");
+  EXPECT_EQ(r[1].end, ChildEnd::WaitFailed);  // never started
+  EXPECT_EQ(r[1].code, EINVAL);
+  EXPECT_LT(elapsed, 10.0);
+  EXPECT_EQ(after.rlim_cur, before.rlim_cur);  // put back
+  expectNoChildrenLeft();
 }
 
 TEST_P(ChildrenTest, StandardInputIsEmptyAndTheEnvironmentIsInherited) {
@@ -192,21 +239,43 @@ TEST_P(ChildrenTest, HundredsOfChildrenAtOnceComeBackInOrder) {
 }
 
 TEST_P(ChildrenTest, RunningOutOfDescriptorsQueuesTheRest) {
-  // So few descriptors that only a handful of children fit at a time.
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  struct rlimit tight = saved;
-  tight.rlim_cur = 32;
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-  std::vector<std::vector<std::string>> argvs;
-  for (int i = 0; i < 100; ++i) argvs.push_back(shell("echo $1", {std::to_string(i)}));
-  std::vector<ChildResult> r = RunChildren(argvs, limits());
-  ::setrlimit(RLIMIT_NOFILE, &saved);
-  for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(r[i].end, ChildEnd::Exited) << i;
-    EXPECT_EQ(r[i].out, std::to_string(i) + "\n");
-  }
-  expectNoChildrenLeft();
+  // So few descriptors, the hard limit too, that only a handful of children
+  // fit at a time. In a process of its own: a lowered hard limit stays.
+  testing::Forked run = testing::RunForked([&](int fd) {
+    const struct rlimit tight = {32, 32};
+    if (::setrlimit(RLIMIT_NOFILE, &tight) != 0) return;
+    std::vector<std::vector<std::string>> argvs;
+    for (int i = 0; i < 100; ++i) argvs.push_back(shell("echo $1", {std::to_string(i)}));
+    std::vector<ChildResult> r = RunChildren(argvs, limits());
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+      if (r[i].end != ChildEnd::Exited || r[i].out != std::to_string(i) + "\n") text += std::to_string(i) + " ";
+    testing::WriteText(fd, "wrong: " + text);
+  });
+  EXPECT_EQ(run.text, "wrong: ");
+}
+
+TEST_P(ChildrenTest, ALowSoftLimitOnDescriptorsIsRaisedForTheRunAndPutBack) {
+  // Below the hard limit, the soft one is no reason to queue: a hundred
+  // children that sleep half a second run together, not a few at a time.
+  testing::Forked run = testing::RunForked([&](int fd) {
+    struct rlimit low {};
+    ::getrlimit(RLIMIT_NOFILE, &low);
+    low.rlim_cur = 32;
+    if (low.rlim_max != RLIM_INFINITY && low.rlim_max < 1024) return;
+    if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return;
+    std::vector<std::vector<std::string>> argvs(100, shell("sleep 0.5"));
+    const Clock::time_point start = Clock::now();
+    std::vector<ChildResult> r = RunChildren(argvs, limits());
+    const double seconds = secondsSince(start);
+    struct rlimit after {};
+    ::getrlimit(RLIMIT_NOFILE, &after);
+    std::size_t exited = 0;
+    for (const ChildResult& c : r) exited += c.end == ChildEnd::Exited ? 1 : 0;
+    testing::WriteText(fd, std::to_string(exited) + " exited; " + (seconds < 2.5 ? "together" : "queued") +
+                               "; soft limit " + std::to_string(after.rlim_cur));
+  });
+  EXPECT_EQ(run.text, "100 exited; together; soft limit 32");
 }
 
 TEST_P(ChildrenTest, AnIgnoredSIGCHLDDoesNotLoseExitStatuses) {

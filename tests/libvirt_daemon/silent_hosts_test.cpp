@@ -1,0 +1,205 @@
+// Hosts that take a connection and never answer, reached by the built
+// `orvo list` through orvo-libvirt and ssh: many of them cost one deadline,
+// and nothing orvo started outlives it, whether it returns at the deadline
+// or is ended by a signal. What is left is found by walking /proc from the
+// pids seen while orvo ran. ssh goes through a wrapper with a known-hosts
+// file of the test's own and no configuration, so ~/.ssh is not used.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "tests/libvirt_daemon/real_machines.h"
+#include "tests/libvirt_daemon/silent_listener.h"
+#include "tests/support/files.h"
+#include "tests/support/process_tree.h"
+
+namespace orvo::e2e::real {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    out.push_back(text.substr(start, end - start));
+  if (start < text.size()) out.push_back(text.substr(start) + " (no final line feed)");
+  return out;
+}
+
+// `orvo list` running in the background, its output in files; while it
+// runs, the processes it started are noted.
+class BackgroundList {
+ public:
+  BackgroundList(const ScratchDir& scratch, const std::string& connect) : scratch_(scratch) {
+    const std::string out = (scratch.path / "out").string();
+    const std::string err = (scratch.path / "err").string();
+    const std::string variable = "ORVO_CONNECT=" + connect;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(::open("/dev/null", O_RDONLY), 0);
+      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      char* argv[] = {const_cast<char*>(ORVO_BINARY), const_cast<char*>("list"), nullptr};
+      char* envp[] = {const_cast<char*>(variable.c_str()), nullptr};
+      ::execve(ORVO_BINARY, argv, envp);
+      ::_exit(127);
+    }
+  }
+  ~BackgroundList() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status_, 0);
+    }
+  }
+
+  pid_t Pid() const { return pid_; }
+
+  // Notes orvo's children and what is in their sessions now.
+  void Look() {
+    std::set<pid_t> helpers;
+    for (const ProcessEntry& p : AllProcesses())
+      if (p.parent == pid_) helpers.insert(p.pid);
+    for (const ProcessEntry& p : ProcessesFrom(helpers)) {
+      seen_.insert(p.pid);
+      if (p.name == "ssh" && p.state != 'Z') ssh_.insert(p.pid);
+    }
+  }
+
+  // Waits, looking now and then, until `until` holds or orvo ends.
+  template <class Condition>
+  void LookUntil(Condition until, double seconds) {
+    const Clock::time_point start = Clock::now();
+    while (!Ended() && !until() && secondsSince(start) < seconds) {
+      Look();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  bool Ended() {
+    if (!ended_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    return ended_;
+  }
+  int Status() const { return status_; }
+  std::string Out() const { return ReadFile(scratch_.path / "out"); }
+  std::string Err() const { return ReadFile(scratch_.path / "err"); }
+  const std::set<pid_t>& Seen() const { return seen_; }
+  std::size_t SshSeen() const { return ssh_.size(); }
+
+ private:
+  const ScratchDir& scratch_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  bool ended_ = false;
+  std::set<pid_t> seen_;
+  std::set<pid_t> ssh_;
+};
+
+// Piece by piece: g++ 12 misjudges "literal" + std::string (-Wrestrict).
+std::string noAnswer(const std::string& uri) {
+  std::string line = "Error: ";
+  line += uri;
+  line += ": no answer within 10 s";
+  return line;
+}
+
+class SilentHosts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ORVO_SKIP_OR_FAIL_IF(HelperUnavailable());
+    ORVO_SKIP_OR_FAIL_IF(::access("/usr/bin/ssh", X_OK) == 0 ? "" : "ssh is not installed (Debian: openssh-client)");
+    wrapper_ = (scratch_.path / "ssh").string();
+    WriteFile(wrapper_,
+              "#!/bin/sh\nexec /usr/bin/ssh -F none -o UserKnownHostsFile=" + (scratch_.path / "known_hosts").string() +
+                  " -o BatchMode=yes -o IdentityFile=none -o IdentitiesOnly=yes \"$@\"\n");
+    std::filesystem::permissions(wrapper_, std::filesystem::perms::owner_all);
+  }
+
+  std::string sshUri(const SilentListener& listener) const {
+    return "qemu+ssh://root@127.0.0.1:" + std::to_string(listener.Port()) + "/system?command=" + wrapper_;
+  }
+
+  // Nothing of what was seen is left, zombies included.
+  static void expectNothingLeft(const BackgroundList& list) {
+    const std::vector<ProcessEntry> left = ProcessesFrom(list.Seen());
+    EXPECT_TRUE(left.empty()) << Describe(left);
+  }
+
+  ScratchDir scratch_{"orvo-silent"};
+  std::string wrapper_;
+};
+
+// Beside one good URI, each silent one waits out the same deadline at the
+// same time, rather than in waves of helpers; each gets its line, in URI
+// order, and the ssh of each is gone when orvo returns.
+TEST_F(SilentHosts, SeventyBesideAGoodOneCostOneDeadlineAndLeaveNoSsh) {
+  constexpr int kSilent = 70;
+  std::vector<std::unique_ptr<SilentListener>> listeners;
+  std::string connect = "test:///default";
+  for (int i = 0; i < kSilent; ++i) {
+    listeners.push_back(std::make_unique<SilentListener>(4));
+    ASSERT_NE(listeners.back()->Port(), 0);
+    connect += ' ';
+    connect += sshUri(*listeners.back());
+  }
+  const Clock::time_point start = Clock::now();
+  BackgroundList list(scratch_, connect);
+  list.LookUntil([] { return false; }, 40);
+  const double seconds = secondsSince(start);
+  ASSERT_TRUE(list.Ended()) << "orvo list still running after 40 s";
+
+  ASSERT_TRUE(WIFEXITED(list.Status()));
+  EXPECT_EQ(WEXITSTATUS(list.Status()), 1);
+  const std::vector<std::string> out = lines(list.Out());
+  ASSERT_EQ(out.size(), 5u) << list.Out();
+  EXPECT_EQ(out[0], " Virtual machines  Total: 1  Run: 1 ");
+  EXPECT_EQ(out[4].rfind("Running  test  2     8 ", 0), 0u) << out[4];  // the test driver's one machine
+  const std::vector<std::string> err = lines(list.Err());
+  ASSERT_EQ(err.size(), static_cast<std::size_t>(kSilent)) << list.Err();
+  for (int i = 0; i < kSilent; ++i) EXPECT_EQ(err[i], noAnswer(sshUri(*listeners[i]))) << i;
+  // One deadline of 10 s and a margin; two would be 20 s.
+  EXPECT_GE(seconds, 10.0);
+  EXPECT_LT(seconds, 17.0);
+  EXPECT_EQ(list.SshSeen(), static_cast<std::size_t>(kSilent));
+  expectNothingLeft(list);
+}
+
+// Sent SIGINT, SIGTERM or SIGHUP while its ssh waits for a banner that never
+// comes, orvo ends its helpers and their ssh, and then dies of that signal.
+TEST_F(SilentHosts, ASignalEndsOrvoAndEverySshItStarted) {
+  SilentListener first;
+  SilentListener second;
+  ASSERT_NE(first.Port(), 0);
+  ASSERT_NE(second.Port(), 0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(::strsignal(signal));
+    std::string connect = sshUri(first);
+    connect += ' ';
+    connect += sshUri(second);
+    BackgroundList list(scratch_, connect);
+    list.LookUntil([&] { return list.SshSeen() == 2; }, 10);
+    ASSERT_EQ(list.SshSeen(), 2u) << "no ssh waiting";
+    ASSERT_FALSE(list.Ended());
+    const Clock::time_point sent = Clock::now();
+    ::kill(list.Pid(), signal);
+    while (!list.Ended() && secondsSince(sent) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(list.Ended()) << "orvo still running 5 s after the signal";
+    EXPECT_LT(secondsSince(sent), 3.0);
+    ASSERT_TRUE(WIFSIGNALED(list.Status())) << "status " << list.Status();
+    EXPECT_EQ(WTERMSIG(list.Status()), signal);
+    EXPECT_EQ(list.Out(), "");
+    expectNothingLeft(list);
+  }
+}
+
+}  // namespace
+}  // namespace orvo::e2e::real
