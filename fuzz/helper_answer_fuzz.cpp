@@ -1,6 +1,7 @@
 // What orvo makes of any bytes a libvirt helper might write: no crash, every
-// error line one line of printable text that names the URI's problem, and
-// every record read back exactly as its own JSON form reads.
+// error line one line of printable text that names the URI's problem, every
+// note (the helper's other lines of standard error) one line of printable text
+// too, and every record read back exactly as its own JSON form reads.
 #include <cstdint>
 #include <string>
 
@@ -39,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ORVO_FUZZ_CHECK(line.starts_with("Error: "), line);
     ORVO_FUZZ_CHECK(printableLine(line), line);
   }
+  // Notes reach the terminal as they are, like error lines.
+  for (const std::string& line : answer.notes) ORVO_FUZZ_CHECK(printableLine(line), line);
   // A failure never passes silently.
   if (result.end != ChildEnd::Exited || result.code != 0) ORVO_FUZZ_CHECK(!answer.errors.empty(), result.out);
   for (const auto& vm : answer.vms) {
