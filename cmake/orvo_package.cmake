@@ -1,3 +1,11 @@
+# orvo_layer(DIRS...): adds the packages of one layer; the top CMakeLists.txt
+# lists the layers lowest first. Packages of one layer do not use each other.
+macro(orvo_layer)
+  foreach(orvo_layer_dir IN ITEMS ${ARGN})
+    add_subdirectory(${orvo_layer_dir})
+  endforeach()
+endmacro()
+
 # orvo_package(NAME DEPS...): one static library per source directory, holding
 # every .cpp file in it. Kept as a glob so that a new file needs no list edit.
 # Its headers are C++20, so whoever includes them is built as C++20 too.

@@ -8,7 +8,8 @@ Usage:
   python3 tools/gen_printable_table.py            write the file
   python3 tools/gen_printable_table.py --check    exit 1 if it is out of date
 Options:
-  --ucd DIR   the Unicode 15.0 character database (default /usr/share/unicode)
+  --ucd DIR   the Unicode 15.0 character database (default third_party/unicode-15.0,
+              the repository's own copy of the file read)
 """
 
 import argparse
@@ -19,6 +20,9 @@ import sys
 INPUT = "UnicodeData.txt"
 OUTPUT = "internal/text/printable_table.cpp"
 PRINTABLE = set("LMNPS")
+# The repository's copy of the input, relative to its root: a newer system's
+# character database must not change the table.
+DEFAULT_UCD = "third_party/unicode-15.0"
 
 
 def categories(path):
@@ -79,11 +83,12 @@ def render(ucd):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", action="store_true")
-    parser.add_argument("--ucd", default="/usr/share/unicode")
+    parser.add_argument("--ucd", default=DEFAULT_UCD)
     args = parser.parse_args()
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     target = os.path.join(root, OUTPUT)
-    text = render(args.ucd)
+    # The default is found from the root, wherever the generator is run from.
+    text = render(os.path.join(root, DEFAULT_UCD) if args.ucd == DEFAULT_UCD else args.ucd)
     if args.check:
         with open(target, encoding="utf-8") as f:
             if f.read() != text:

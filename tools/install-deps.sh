@@ -11,7 +11,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
-  libicu-dev unicode-data
+  libicu-dev
   tmux zsh fish bash-completion shellcheck hyperfine valgrind time groff-base
   pkg-config libvirt-dev libvirt-clients libxml2-dev
   clang-format-14
@@ -30,11 +30,6 @@ brew_formulae=(
   cmake ninja googletest google-benchmark icu4c nlohmann-json libvirt pkg-config
   tmux zsh fish bash bash-completion@2 shellcheck hyperfine python3 groff
 )
-
-# The Unicode 15.0 character database: Debian's unicode-data, which the tests
-# and the table generator read from here.
-ucd=/usr/share/unicode
-ucd_hint="the Unicode 15.0 character database in $ucd (https://www.unicode.org/Public/15.0.0/ucd/UCD.zip, unzipped)"
 
 install_debian() {
   local missing=() p status
@@ -66,7 +61,6 @@ check_macos() {
       echo "(xcode-select --install) and Homebrew (https://brew.sh), then:"
       echo "  brew install ${brew_formulae[*]}"
       echo "  export ICU_ROOT=\"\$(brew --prefix icu4c)\"    # icu4c is keg-only: this is how CMake finds it"
-      echo "The Unicode conformance tests also need $ucd_hint."
     } >&2
     return 1
   fi
@@ -86,11 +80,6 @@ check_macos() {
     echo "  export ICU_ROOT=\"\$(brew --prefix icu4c)\"" >&2
     failed=1
   fi
-  # macOS keeps /usr/share read-only, so this one cannot stop the build: the
-  # two conformance tests that read it fail without it.
-  if [[ ! -f "$ucd/auxiliary/GraphemeBreakTest.txt" ]]; then
-    echo "install-deps: note: the Unicode conformance tests need $ucd_hint" >&2
-  fi
   return "$failed"
 }
 
@@ -105,14 +94,13 @@ check_other() {
     [[ -f "/usr/include/$header" || -f "/usr/local/include/$header" ]] || missing+=("<$header>")
   done
   [[ -f /usr/share/bash-completion/bash_completion ]] || missing+=(bash-completion)
-  [[ -f "$ucd/auxiliary/GraphemeBreakTest.txt" ]] || missing+=("$ucd")
   [[ ${#missing[@]} -eq 0 ]] && return 0
   {
     echo "install-deps: no apt here, so nothing is installed. Missing: ${missing[*]}"
     echo "Install your system's packages for: CMake 3.25 or later, Ninja, g++ 12 or later, clang 14 or later"
     echo "with its sanitizer runtimes, Python 3, GoogleTest and GoogleMock, Google Benchmark, ICU (headers),"
     echo "nlohmann's JSON headers, libvirt's and libxml2's development files with pkg-config,"
-    echo "tmux, zsh, fish, bash-completion, shellcheck, hyperfine, valgrind, GNU time and groff; and $ucd_hint."
+    echo "tmux, zsh, fish, bash-completion, shellcheck, hyperfine, valgrind, GNU time and groff."
     echo "Debian calls them: ${packages[*]}"
   } >&2
   return 1

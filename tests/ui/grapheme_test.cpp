@@ -9,6 +9,7 @@
 
 #include "internal/text/utf8.h"
 #include "internal/ui/unicode_tables.h"
+#include "tests/support/unicode_data.h"
 
 namespace orvo::ui {
 namespace {
@@ -25,9 +26,9 @@ std::vector<std::size_t> Boundaries(std::string_view text) {
 // Every line of the conformance file: the text and where clusters end, in
 // bytes, as the "÷" marks give them.
 TEST(GraphemeTest, PassesTheConformanceFile) {
-  const char* path = "/usr/share/unicode/auxiliary/GraphemeBreakTest.txt";
+  const std::string path = unicode_data::Path("auxiliary/GraphemeBreakTest.txt");
   std::ifstream in(path);
-  ASSERT_TRUE(in) << "cannot read " << path << " (Debian package unicode-data)";
+  ASSERT_TRUE(in) << "cannot read " << path;
   int cases = 0;
   for (std::string line; std::getline(in, line);) {
     line = line.substr(0, line.find('#'));

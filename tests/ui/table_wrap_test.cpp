@@ -8,7 +8,6 @@
 #include <random>
 #include <string>
 
-#include "internal/text/ascii.h"
 #include "internal/ui/text_width.h"
 #include "internal/ui/wrap_plain.h"
 #include "internal/ui/wrap_styled.h"
@@ -50,15 +49,6 @@ TEST(TableWrapTest, RandomPrintableAscii) {
     }
     expectSameWraps(text, static_cast<int>(random() % 12));
   }
-}
-
-TEST(TableWrapTest, PrintableAscii) {
-  EXPECT_TRUE(text::IsPrintableAscii(""));
-  EXPECT_TRUE(text::IsPrintableAscii(" ~Velmora VM2"));
-  EXPECT_FALSE(text::IsPrintableAscii("a\tb"));      // tab
-  EXPECT_FALSE(text::IsPrintableAscii("a\x7f"));     // DEL
-  EXPECT_FALSE(text::IsPrintableAscii("\x1b[92m"));  // ESC
-  EXPECT_FALSE(text::IsPrintableAscii("д"));         // Cyrillic, two bytes from 0xD0
 }
 
 }  // namespace

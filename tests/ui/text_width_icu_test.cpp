@@ -1,6 +1,7 @@
 // Widths checked against ICU 72 (Unicode 15.0), which reads the same
 // character data through code nobody here wrote. The width rules are applied
-// afresh to ICU's properties and ICU's cluster boundaries.
+// afresh to ICU's properties and ICU's cluster boundaries. With an ICU of
+// another Unicode version every test here is skipped and says why.
 #include <gtest/gtest.h>
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -17,7 +18,9 @@
 #include "internal/ui/grapheme.h"
 #include "internal/ui/text_width.h"
 #include "internal/ui/unicode_tables.h"
+#include "tests/support/icu_version.h"
 #include "tests/support/icu_width.h"
+#include "tests/support/unicode_data.h"
 
 namespace orvo::ui {
 namespace {
@@ -79,16 +82,14 @@ Segmented OwnSegment(const std::string& s) {
   return result;
 }
 
-TEST(IcuReferenceTest, RunsTheUnicodeVersionOfTheTables) {
-  UVersionInfo version;
-  u_getUnicodeVersion(version);
-  EXPECT_EQ(version[0], 15);
-  EXPECT_EQ(version[1], 0);
-}
+class IcuReferenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ORVO_SKIP_UNLESS_ICU_READS_UNICODE_15(); }
+};
 
 // Every property bit of every code point, so that a disagreement names the
 // property and not only a width.
-TEST(IcuReferenceTest, PropertiesOfEveryCodePoint) {
+TEST_F(IcuReferenceTest, PropertiesOfEveryCodePoint) {
   static const int kGcb[] = {
       U_GCB_OTHER,   U_GCB_CR,           U_GCB_LF, U_GCB_CONTROL, U_GCB_EXTEND, U_GCB_ZWJ, U_GCB_REGIONAL_INDICATOR,
       U_GCB_PREPEND, U_GCB_SPACING_MARK, U_GCB_L,  U_GCB_V,       U_GCB_T,      U_GCB_LV,  U_GCB_LVT,
@@ -111,7 +112,7 @@ TEST(IcuReferenceTest, PropertiesOfEveryCodePoint) {
 }
 
 // The width of every code point on its own, through the public function.
-TEST(IcuReferenceTest, WidthOfEveryCodePoint) {
+TEST_F(IcuReferenceTest, WidthOfEveryCodePoint) {
   int failures = 0;
   for (UChar32 c = 0; c <= 0x10FFFF && failures < 20; ++c) {
     if ((c >= 0xD800 && c <= 0xDFFF) || c == 0x1B) continue;  // ESC starts a sequence
@@ -126,8 +127,9 @@ TEST(IcuReferenceTest, WidthOfEveryCodePoint) {
 }
 
 std::vector<std::vector<UChar32>> ConformanceLines() {
-  std::ifstream in("/usr/share/unicode/auxiliary/GraphemeBreakTest.txt");
-  EXPECT_TRUE(in) << "cannot read GraphemeBreakTest.txt (Debian package unicode-data)";
+  const std::string path = unicode_data::Path("auxiliary/GraphemeBreakTest.txt");
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << "cannot read " << path;
   std::vector<std::vector<UChar32>> lines;
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line.substr(0, line.find('#')));
@@ -140,7 +142,7 @@ std::vector<std::vector<UChar32>> ConformanceLines() {
   return lines;
 }
 
-TEST(IcuReferenceTest, ClustersOfTheConformanceFile) {
+TEST_F(IcuReferenceTest, ClustersOfTheConformanceFile) {
   auto lines = ConformanceLines();
   ASSERT_FALSE(lines.empty());
   for (const auto& cps : lines) {
@@ -164,7 +166,7 @@ bool HasVirama(const std::vector<UChar32>& cps) {
 // (consonant, virama, consonant) the way Unicode adopted only in 15.1. The
 // Unicode 15.0 rules keep them apart. The width is the same either way,
 // because a conjunct starts with a consonant and its parts add up.
-TEST(IcuReferenceTest, IcuJoinsIndicConjunctsThatUnicode15Splits) {
+TEST_F(IcuReferenceTest, IcuJoinsIndicConjunctsThatUnicode15Splits) {
   const std::vector<UChar32> kaViramaKa = {0x0915, 0x094D, 0x0915};  // क्क
   Segmented icu = IcuSegment(kaViramaKa);
   Segmented own = OwnSegment(Utf8(kaViramaKa));
@@ -176,7 +178,7 @@ TEST(IcuReferenceTest, IcuJoinsIndicConjunctsThatUnicode15Splits) {
 // Random runs of the code points that make clusters interesting. Boundaries
 // are compared where no virama can make ICU's conjunct rule differ; widths
 // everywhere.
-TEST(IcuReferenceTest, RandomClusters) {
+TEST_F(IcuReferenceTest, RandomClusters) {
   const UChar32 pool[] = {
       'a',    ' ',    0x0D,   0x0A,    0x01,    0x00A0,  0x0300,  0x0301,  0x0308,  0x034F,  0x0600,  0x0903,
       0x093F, 0x094D, 0x0915, 0x0937,  0x1100,  0x1161,  0x11A8,  0xAC00,  0xAC01,  0x200B,  0x200D,  0x2764,

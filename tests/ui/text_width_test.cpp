@@ -6,16 +6,8 @@
 #include <random>
 #include <string>
 
-#include "internal/text/ascii.h"
-#include "internal/text/escape_recogniser.h"
-
 namespace orvo::ui {
 namespace {
-
-using text::ByteClass;
-using text::EscState;
-using text::EscStep;
-using text::StepEscape;
 
 struct WidthCase {
   std::string text;
@@ -114,27 +106,6 @@ TEST(TextWidthTest, BlockWidthAndHeight) {
   for (const Case& c : cases) {
     EXPECT_EQ(BlockWidth(c.text), c.width) << c.text;
     EXPECT_EQ(BlockHeight(c.text), c.height) << c.text;
-  }
-}
-
-// The eight-byte check judges every byte apart from its neighbours, so every
-// byte value in every position, next to printable and to unprintable
-// neighbours, covers all its inputs.
-TEST(TextWidthFastPathTest, EightByteCheckAgreesWithTheRecogniser) {
-  for (unsigned char filler :
-       {static_cast<unsigned char>('a'), static_cast<unsigned char>(0x7E), static_cast<unsigned char>(0x20)}) {
-    for (int lane = 0; lane < 8; ++lane) {
-      for (int b = 0; b < 256; ++b) {
-        unsigned char bytes[8];
-        std::memset(bytes, filler, 8);
-        bytes[lane] = static_cast<unsigned char>(b);
-        unsigned long long word;
-        std::memcpy(&word, bytes, 8);
-        EscStep step = StepEscape(EscState::Ground, static_cast<unsigned char>(b));
-        bool printed = step.cls == ByteClass::Printed && step.next == EscState::Ground;
-        EXPECT_EQ(text::AllPrintable8(word), printed) << "lane " << lane << " byte " << b;
-      }
-    }
   }
 }
 

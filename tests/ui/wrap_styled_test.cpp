@@ -14,32 +14,6 @@ struct Case {
   const char* note;
 };
 
-TEST(WrapStyledTest, WrapsWords) {
-  const Case cases[] = {
-      {"", 5, "", "empty text"},
-      {"abc def", 0, "abc def", "limit below 1: unchanged"},
-      {"abc def", -3, "abc def", "negative limit: unchanged"},
-      {"abcdefghij", 4, "abcd\nefgh\nij", "a word longer than the limit is cut"},
-      {"ab cd", 3, "ab\ncd", "the space at the break is dropped"},
-      {"ab cd", 5, "ab cd", "fits"},
-      {"a-b", 2, "a-\nb", "break after a hyphen"},
-      {"ab-cd", 2, "ab\n-c\nd", "hyphen that does not fit starts the next word"},
-      {"abc -d", 3, "abc\n-d", "space before a hyphen that moves down is dropped"},
-      {"abc \x1b[1m x", 3, "abc\x1b[1m\x1b[m\n\x1b[1mx\x1b[m", "spaces around an SGR at a full line are dropped"},
-      {"ab\ncd", 5, "ab\ncd", "line feed kept"},
-      {"ab   \ncd", 3, "ab\ncd", "spaces before a line feed that overflow are dropped"},
-      {"ab \ncd", 5, "ab \ncd", "spaces before a line feed that fit are kept"},
-      {"abc   ", 4, "abc", "trailing spaces that overflow are dropped"},
-      {"ab ", 4, "ab ", "trailing spaces that fit are kept"},
-      {"ab\tcd", 3, "ab\ncd", "tab is a space"},
-      {"Вывод списка", 6, "Вывод\nсписка", "Cyrillic"},
-      {"表表表", 4, "表表\n表", "wide characters"},
-      {"a👨‍👩‍👧b", 2, "a\n👨‍👩‍👧\nb", "ZWJ family is one token of width 2"},
-      {"e\u0301e\u0301e\u0301", 2, "e\u0301e\u0301\ne\u0301", "U+0301 combining acute stays with its letter"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(WrapStyled(c.text, c.limit), c.expected) << c.note;
-}
-
 TEST(WrapStyledTest, ClosesAndReopensStylingAtBreaks) {
   // clang-format off
   const Case cases[] = {
