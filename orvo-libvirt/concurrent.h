@@ -9,7 +9,7 @@ namespace orvo::libvirt {
 // client is thread-safe and multiplexes the threads' calls over the one
 // connection, so a far host costs one round trip for the lot instead of one
 // each.
-inline constexpr size_t kRequestThreads = 16;
+inline constexpr size_t kRequestThreads = 32;
 
 // Calls job(0) ... job(count - 1), each once, on up to `threads` threads (the
 // caller's among them), and returns when all have returned. A job must catch
