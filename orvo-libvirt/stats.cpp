@@ -1,14 +1,10 @@
 #include "orvo-libvirt/stats.h"
 
-#include <libvirt/virterror.h>
-
 #include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <system_error>
-
-#include "orvo-libvirt/failure.h"
 
 namespace orvo::libvirt {
 namespace {
@@ -53,6 +49,23 @@ std::string firstBlockPath(const virDomainStatsRecord& record, unsigned count) {
   return path != nullptr ? path : "";
 }
 
+StatsReply allDomainStats(virConnectPtr conn, unsigned groups, unsigned flags) {
+  StatsReply reply;
+  StatsList list;
+  const int n = virConnectGetAllDomainStats(conn, groups, &list.records, flags);
+  if (n < 0) {
+    reply.failed = true;
+    return reply;
+  }
+  reply.domains.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    virDomainPtr domain = list.records[i]->dom;
+    if (domain == nullptr || virDomainRef(domain) != 0) continue;
+    reply.domains.emplace_back(DomainHandle(domain), ReadStats(*list.records[i]));
+  }
+  return reply;
+}
+
 }  // namespace
 
 std::optional<RawUUID> UUIDOf(virDomainPtr domain) {
@@ -77,28 +90,6 @@ Stats ReadStats(const virDomainStatsRecord& record) {
   }
   return stats;
 }
-
-namespace {
-
-StatsReply allDomainStats(virConnectPtr conn, unsigned groups, unsigned flags) {
-  StatsReply reply;
-  StatsList list;
-  const int n = virConnectGetAllDomainStats(conn, groups, &list.records, flags);
-  if (n < 0) {
-    reply.failed = true;
-    reply.code = LastCode();
-    return reply;
-  }
-  reply.domains.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    virDomainPtr domain = list.records[i]->dom;
-    if (domain == nullptr || virDomainRef(domain) != 0) continue;
-    reply.domains.emplace_back(DomainHandle(domain), ReadStats(*list.records[i]));
-  }
-  return reply;
-}
-
-}  // namespace
 
 StatsReply StateOfEveryDomain(virConnectPtr conn) { return allDomainStats(conn, VIR_DOMAIN_STATS_STATE, 0); }
 

@@ -35,11 +35,10 @@ struct Stats {
 Stats ReadStats(const virDomainStatsRecord& record);
 
 // One bulk statistics request: every domain it named, with what it said, in
-// the daemon's order; or the error code it failed with.
+// the daemon's order; or that it failed.
 struct StatsReply {
   std::vector<std::pair<DomainHandle, Stats>> domains;
   bool failed = false;
-  int code = 0;
 };
 
 // The state of every domain, in one request. The daemon answers it from its
