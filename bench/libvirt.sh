@@ -6,8 +6,12 @@
 #      the daemon's socket and over ssh;
 #   2. the requests orvo-libvirt sends the daemon for 10, for 20 running and
 #      for many machines (from libvirt's client debug log), beside virsh's;
-#   3. eight URIs at once against one, and virsh in a loop over the same eight.
-# It reports; it asserts nothing. Needs root, libvirtd, QEMU, sshd, hyperfine.
+#   3. eight URIs at once against one, and virsh in a loop over the same eight;
+#   4. the same listings 100 ms away (bench/delay_proxy.py holds each byte
+#      50 ms in each direction in front of a daemon's socket): time over the
+#      round trip is about the number of round trips one after another.
+# It reports; it asserts nothing. Needs root, libvirtd, QEMU, sshd, hyperfine,
+# python3.
 #
 # usage: bench/libvirt.sh [--build DIR] [--machines N] [--runs N] [--no-ssh]
 #   --build DIR     a configured build tree (default: build/default); the
@@ -31,7 +35,7 @@ while [[ $# -gt 0 ]]; do
     *) echo "libvirt.sh: unknown argument: $1" >&2; exit 64 ;;
   esac
 done
-for tool in hyperfine virsh; do
+for tool in hyperfine virsh python3; do
   command -v "$tool" >/dev/null || { echo "libvirt.sh: $tool is needed" >&2; exit 1; }
 done
 
@@ -42,7 +46,9 @@ fixture="$build/tests/support/orvo-libvirt-fixture"
 
 work=$(mktemp -d)
 fixtures=()
+proxies=()
 cleanup() {
+  for pid in "${proxies[@]}"; do kill "$pid" 2>/dev/null || true; done
   # A fixture stops its daemons when its standard input ends.
   for fd in "${fixtures[@]}"; do eval "exec $fd>&-"; done
   wait
@@ -200,3 +206,26 @@ read -r -a small_eight <<<"$(eight "$small_uri")"
 read -r -a big_eight <<<"$(eight "$big_uri")"
 compare_eight "10 machines" "${small_eight[@]}"
 compare_eight "$machines machines" "${big_eight[@]}"
+
+echo
+echo "== 4. 100 ms away: a proxy holding each byte 50 ms each way in front of the daemon's socket"
+hf_far() { without_fixtures hyperfine --style basic --warmup 1 --runs 5 -N "$@" 2>&1 | grep -v '^ *$'; }
+# far NAME: starts a delaying proxy in front of the fixture's socket and sets
+# far_uri to the URI through it.
+far() {
+  local name=$1 uri
+  uri=$(fixture_uri "$name" uri)
+  without_fixtures python3 "$root/bench/delay_proxy.py" "$work/$name.far" "${uri#*socket=}" 50 \
+    >"$work/$name.far.log" 2>&1 &
+  proxies+=("$!")
+  until [[ -S $work/$name.far ]]; do sleep 0.1; done
+  far_uri="qemu+unix:///session?socket=$work/$name.far"
+}
+for name in small busy big; do
+  far "$name"
+  commands=(-n "orvo-libvirt, 100 ms ($name)" "$helper $far_uri"
+            -n "orvo list, 100 ms ($name)" "env ORVO_CONNECT=$far_uri $orvo list")
+  # virsh asks for each machine's state in turn: a thousand round trips.
+  [[ $name == big ]] || commands+=(-n "virsh list --all, 100 ms ($name)" "virsh -c $far_uri list --all")
+  hf_far "${commands[@]}"
+done
