@@ -215,8 +215,12 @@ hf_far() { without_fixtures hyperfine --style basic --warmup 1 --runs 5 -N "$@" 
 far() {
   local name=$1 uri
   uri=$(fixture_uri "$name" uri)
-  without_fixtures python3 "$root/bench/delay_proxy.py" "$work/$name.far" "${uri#*socket=}" 50 \
-    >"$work/$name.far.log" 2>&1 &
+  # A subshell of its own that becomes the proxy, so that $! is the proxy's
+  # pid (a function run in the background would fork once more).
+  (
+    for fd in "${fixtures[@]}"; do eval "exec $fd>&-"; done
+    exec python3 "$root/bench/delay_proxy.py" "$work/$name.far" "${uri#*socket=}" 50 >"$work/$name.far.log" 2>&1
+  ) &
   proxies+=("$!")
   until [[ -S $work/$name.far ]]; do sleep 0.1; done
   far_uri="qemu+unix:///session?socket=$work/$name.far"
