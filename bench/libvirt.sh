@@ -2,11 +2,16 @@
 # orvo against real libvirt daemons with QEMU machines (the tests' private
 # daemons, tests/support/libvirt_daemon.h), side by side with virsh:
 #   1. `orvo list` and `virsh list --all` on one daemon with many machines, a
-#      few of them running, over the daemon's socket and over ssh;
-#   2. the requests orvo-libvirt sends the daemon for 10 and for many machines
-#      (from libvirt's client debug log), beside virsh's;
-#   3. eight URIs at once against one, and virsh in a loop over the same eight.
-# It reports; it asserts nothing. Needs root, libvirtd, QEMU, sshd, hyperfine.
+#      few of them running, and on one with twenty machines, all running, over
+#      the daemon's socket and over ssh;
+#   2. the requests orvo-libvirt sends the daemon for 10, for 20 running and
+#      for many machines (from libvirt's client debug log), beside virsh's;
+#   3. eight URIs at once against one, and virsh in a loop over the same eight;
+#   4. the same listings 100 ms away (bench/delay_proxy.py holds each byte
+#      50 ms in each direction in front of a daemon's socket): time over the
+#      round trip is about the number of round trips one after another.
+# It reports; it asserts nothing. Needs root, libvirtd, QEMU, sshd, hyperfine,
+# python3.
 #
 # usage: bench/libvirt.sh [--build DIR] [--machines N] [--runs N] [--no-ssh]
 #   --build DIR     a configured build tree (default: build/default); the
@@ -30,7 +35,7 @@ while [[ $# -gt 0 ]]; do
     *) echo "libvirt.sh: unknown argument: $1" >&2; exit 64 ;;
   esac
 done
-for tool in hyperfine virsh; do
+for tool in hyperfine virsh python3; do
   command -v "$tool" >/dev/null || { echo "libvirt.sh: $tool is needed" >&2; exit 1; }
 done
 
@@ -41,7 +46,9 @@ fixture="$build/tests/support/orvo-libvirt-fixture"
 
 work=$(mktemp -d)
 fixtures=()
+proxies=()
 cleanup() {
+  for pid in "${proxies[@]}"; do kill "$pid" 2>/dev/null || true; done
   # A fixture stops its daemons when its standard input ends.
   for fd in "${fixtures[@]}"; do eval "exec $fd>&-"; done
   wait
@@ -86,16 +93,19 @@ fixture_uri() { sed -n "s/^$2=//p" "$work/$1.out"; }
 
 ssh_flag=()
 [[ $ssh -eq 1 ]] && ssh_flag=(--ssh)
-echo "== starting daemons: $machines machines (3 running), and nine of 10 machines (3 running)"
+echo "== starting daemons: $machines machines (3 running), 20 machines (all running), and nine of 10 machines (3 running)"
 started=$SECONDS
 launch_fixture big --machines "$machines" --running 3 "${ssh_flag[@]}"
 launch_fixture small --machines 10 --running 3 "${ssh_flag[@]}"
+launch_fixture busy --machines 20 --running 20 "${ssh_flag[@]}"
 for h in 1 2 3 4 5 6 7 8; do launch_fixture "host$h" --machines 10 --running 3 "${ssh_flag[@]}"; done
-for name in big small host1 host2 host3 host4 host5 host6 host7 host8; do await_fixture "$name"; done
+for name in big small busy host1 host2 host3 host4 host5 host6 host7 host8; do await_fixture "$name"; done
 echo "   up in $((SECONDS - started)) s"
 big_uri=$(fixture_uri big uri)
 big_ssh_uri=$(fixture_uri big ssh_uri)
 small_uri=$(fixture_uri small uri)
+busy_uri=$(fixture_uri busy uri)
+busy_ssh_uri=$(fixture_uri busy ssh_uri)
 
 hf() { without_fixtures hyperfine --style basic --warmup 2 --runs "$runs" -N "$@" 2>&1 | grep -v '^ *$'; }
 hf_shell() { without_fixtures hyperfine --style basic --warmup 2 --runs "$runs" "$@" 2>&1 | grep -v '^ *$'; }
@@ -107,6 +117,13 @@ hf -n "orvo list (socket)" "env ORVO_CONNECT=$big_uri $orvo list" \
 if [[ $ssh -eq 1 ]]; then
   hf -n "orvo list (ssh)" "env ORVO_CONNECT=$big_ssh_uri $orvo list" \
      -n "virsh list --all (ssh)" "virsh -c $big_ssh_uri list --all"
+fi
+echo "-- twenty machines, all running"
+hf -n "orvo list, 20 running (socket)" "env ORVO_CONNECT=$busy_uri $orvo list" \
+   -n "virsh list --all, 20 running (socket)" "virsh -c $busy_uri list --all"
+if [[ $ssh -eq 1 ]]; then
+  hf -n "orvo list, 20 running (ssh)" "env ORVO_CONNECT=$busy_ssh_uri $orvo list" \
+     -n "virsh list --all, 20 running (ssh)" "virsh -c $busy_ssh_uri list --all"
 fi
 
 # requests LOG: the calls in a libvirt client debug log (a message sent of
@@ -130,10 +147,14 @@ count() {
 
 echo
 echo "== 2. requests to the daemon (libvirt client debug log)"
-printf '%-26s %12s %12s\n' "" "10 machines" "$machines machines"
-printf '%-26s %12s %12s\n' "orvo-libvirt URI" "$(count "$helper" "$small_uri")" "$(count "$helper" "$big_uri")"
-printf '%-26s %12s %12s\n' "virsh list --all" "$(count virsh -c "$small_uri" list --all)" \
-  "$(count virsh -c "$big_uri" list --all)"
+printf '%-26s %12s %12s %12s\n' "" "10 (3 run)" "20 (20 run)" "$machines (3 run)"
+printf '%-26s %12s %12s %12s\n' "orvo-libvirt URI" "$(count "$helper" "$small_uri")" \
+  "$(count "$helper" "$busy_uri")" "$(count "$helper" "$big_uri")"
+printf '%-26s %12s %12s %12s\n' "virsh list --all" "$(count virsh -c "$small_uri" list --all)" \
+  "$(count virsh -c "$busy_uri" list --all)" "$(count virsh -c "$big_uri" list --all)"
+echo "orvo-libvirt's calls, 20 machines running:"
+count "$helper" "$busy_uri" >/dev/null
+requests "$work/debug.log"
 echo "orvo-libvirt's calls, $machines machines:"
 count "$helper" "$big_uri" >/dev/null
 requests "$work/debug.log"
@@ -185,3 +206,30 @@ read -r -a small_eight <<<"$(eight "$small_uri")"
 read -r -a big_eight <<<"$(eight "$big_uri")"
 compare_eight "10 machines" "${small_eight[@]}"
 compare_eight "$machines machines" "${big_eight[@]}"
+
+echo
+echo "== 4. 100 ms away: a proxy holding each byte 50 ms each way in front of the daemon's socket"
+hf_far() { without_fixtures hyperfine --style basic --warmup 1 --runs 5 -N "$@" 2>&1 | grep -v '^ *$'; }
+# far NAME: starts a delaying proxy in front of the fixture's socket and sets
+# far_uri to the URI through it.
+far() {
+  local name=$1 uri
+  uri=$(fixture_uri "$name" uri)
+  # A subshell of its own that becomes the proxy, so that $! is the proxy's
+  # pid (a function run in the background would fork once more).
+  (
+    for fd in "${fixtures[@]}"; do eval "exec $fd>&-"; done
+    exec python3 "$root/bench/delay_proxy.py" "$work/$name.far" "${uri#*socket=}" 50 >"$work/$name.far.log" 2>&1
+  ) &
+  proxies+=("$!")
+  until [[ -S $work/$name.far ]]; do sleep 0.1; done
+  far_uri="qemu+unix:///session?socket=$work/$name.far"
+}
+for name in small busy big; do
+  far "$name"
+  commands=(-n "orvo-libvirt, 100 ms ($name)" "$helper $far_uri"
+            -n "orvo list, 100 ms ($name)" "env ORVO_CONNECT=$far_uri $orvo list")
+  # virsh asks for each machine's state in turn: a thousand round trips.
+  [[ $name == big ]] || commands+=(-n "virsh list --all, 100 ms ($name)" "virsh -c $far_uri list --all")
+  hf_far "${commands[@]}"
+done

@@ -57,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // attribute values: no crash, no entity fetched from elsewhere.
     const orvo::libvirt::DiskSource disk = orvo::libvirt::FirstDiskSource(text);
     (void)orvo::libvirt::PoolTargetPath(text);
+    // A running domain's figures come from the same description: its disk
+    // read the same way.
+    const orvo::libvirt::DomainFacts facts = orvo::libvirt::ReadDomainXML(text);
+    ORVO_FUZZ_CHECK(facts.disk == disk, disk.path);
     if (!disk.path.empty()) {
       const auto pool = orvo::libvirt::PoolByTargetPath({{"p", "/srv"}, {"r", "/"}}, disk.path);
       ORVO_FUZZ_CHECK(!pool || disk.path[0] == '/', disk.path);

@@ -14,4 +14,9 @@ int LastCode();
 // codes; anything else is a real failure.
 bool NotSupported(int code);
 
+// Why the connection could not be opened: libvirt's message, and where a
+// connection that needs a user name and password takes them from, since
+// nothing here ever asks for them.
+std::string OpenFailureReason();
+
 }  // namespace orvo::libvirt

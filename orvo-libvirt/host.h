@@ -14,11 +14,14 @@ struct Listing {
   std::vector<std::string> errors;
 };
 
-// Opens `uri` read-only and lists its domains. The requests made do not grow
-// with the number of domains where the driver reports statistics in bulk:
-// two listings of the domains (all, then those that start automatically), one
-// bulk statistics call and the storage pools; a driver that leaves a field out
-// of the statistics is asked per domain for that field alone.
+// Opens `uri` read-only and lists its domains without asking any hypervisor
+// process, so that one that hangs costs nothing: everything comes from what
+// the daemon holds. The requests are a fixed number for stopped domains
+// (the state of every domain, the figures of the inactive ones, the
+// autostarting ones, the pools and their descriptions) and one more for each
+// running domain (its description), and those that do not wait on each other
+// are in flight together. A driver without bulk statistics, or that leaves a
+// field out of them, is asked per domain for what is missing.
 Listing ListHost(const std::string& uri);
 
 }  // namespace orvo::libvirt

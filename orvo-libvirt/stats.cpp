@@ -1,13 +1,10 @@
 #include "orvo-libvirt/stats.h"
 
-#include <libvirt/virterror.h>
-
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <system_error>
-
-#include "orvo-libvirt/failure.h"
 
 namespace orvo::libvirt {
 namespace {
@@ -52,6 +49,23 @@ std::string firstBlockPath(const virDomainStatsRecord& record, unsigned count) {
   return path != nullptr ? path : "";
 }
 
+StatsReply allDomainStats(virConnectPtr conn, unsigned groups, unsigned flags) {
+  StatsReply reply;
+  StatsList list;
+  const int n = virConnectGetAllDomainStats(conn, groups, &list.records, flags);
+  if (n < 0) {
+    reply.failed = true;
+    return reply;
+  }
+  reply.domains.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    virDomainPtr domain = list.records[i]->dom;
+    if (domain == nullptr || virDomainRef(domain) != 0) continue;
+    reply.domains.emplace_back(DomainHandle(domain), ReadStats(*list.records[i]));
+  }
+  return reply;
+}
+
 }  // namespace
 
 std::optional<RawUUID> UUIDOf(virDomainPtr domain) {
@@ -77,24 +91,11 @@ Stats ReadStats(const virDomainStatsRecord& record) {
   return stats;
 }
 
-// NOWAIT keeps a domain that is busy with a long job (a migration, a
-// snapshot) from holding up the whole listing; what it cannot report then is
-// asked for per domain. A driver that does not know the flag is asked again
-// without it.
-std::map<RawUUID, Stats> BulkStats(virConnectPtr conn) {
-  const unsigned groups =
-      VIR_DOMAIN_STATS_STATE | VIR_DOMAIN_STATS_VCPU | VIR_DOMAIN_STATS_BALLOON | VIR_DOMAIN_STATS_BLOCK;
-  StatsList list;
-  int n = virConnectGetAllDomainStats(conn, groups, &list.records, VIR_CONNECT_GET_ALL_DOMAINS_STATS_NOWAIT);
-  if (n < 0 && LastCode() == VIR_ERR_INVALID_ARG) {
-    n = virConnectGetAllDomainStats(conn, groups, &list.records, 0);
-  }
-  std::map<RawUUID, Stats> byUUID;
-  if (n < 0) return byUUID;
-  for (int i = 0; i < n; ++i) {
-    if (auto uuid = UUIDOf(list.records[i]->dom)) byUUID.emplace(*uuid, ReadStats(*list.records[i]));
-  }
-  return byUUID;
+StatsReply StateOfEveryDomain(virConnectPtr conn) { return allDomainStats(conn, VIR_DOMAIN_STATS_STATE, 0); }
+
+StatsReply FiguresOfInactiveDomains(virConnectPtr conn) {
+  return allDomainStats(conn, VIR_DOMAIN_STATS_VCPU | VIR_DOMAIN_STATS_BALLOON | VIR_DOMAIN_STATS_BLOCK,
+                        VIR_CONNECT_GET_ALL_DOMAINS_STATS_INACTIVE);
 }
 
 }  // namespace orvo::libvirt

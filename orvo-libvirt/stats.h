@@ -3,15 +3,24 @@
 #include <libvirt/libvirt.h>
 
 #include <array>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace orvo::libvirt {
 
 using RawUUID = std::array<unsigned char, VIR_UUID_BUFLEN>;
 
 std::optional<RawUUID> UUIDOf(virDomainPtr domain);
+
+struct DomainFree {
+  void operator()(virDomainPtr domain) const { virDomainFree(domain); }
+};
+// A domain handle of our own, freed with it.
+using DomainHandle = std::unique_ptr<std::remove_pointer_t<virDomainPtr>, DomainFree>;
 
 // What the bulk statistics said about one domain; a field the driver left
 // out stays empty.
@@ -25,10 +34,22 @@ struct Stats {
 
 Stats ReadStats(const virDomainStatsRecord& record);
 
-// The statistics of every domain in one request, by UUID. Empty when the
-// driver has none, or the request failed (a reply too large for the
-// transport, say): the listing then asks per domain, and a failure that is
-// real shows up there.
-std::map<RawUUID, Stats> BulkStats(virConnectPtr conn);
+// One bulk statistics request: every domain it named, with what it said, in
+// the daemon's order; or that it failed.
+struct StatsReply {
+  std::vector<std::pair<DomainHandle, Stats>> domains;
+  bool failed = false;
+};
+
+// The state of every domain, in one request. The daemon answers it from its
+// own records, without asking any hypervisor process, so a hung machine
+// cannot hold it up; every domain is in it, so it serves as the listing too.
+StatsReply StateOfEveryDomain(virConnectPtr conn);
+
+// vCPUs, memory and disks of the domains that are not running, in one
+// request. For them the daemon reads the definition it holds; for running
+// domains the same groups would query each hypervisor process in turn, and
+// one that hangs would hold up the whole listing.
+StatsReply FiguresOfInactiveDomains(virConnectPtr conn);
 
 }  // namespace orvo::libvirt

@@ -2,6 +2,8 @@
 // reading descriptions, ordering.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "orvo-libvirt/mapping.h"
 #include "orvo-libvirt/output.h"
 #include "orvo-libvirt/xml.h"
@@ -80,6 +82,36 @@ TEST(FirstDiskSourceTest, ReadsTheFirstDiskThatHasASource) {
       {"", {"", "", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(FirstDiskSource(c.xml), c.want) << c.xml;
+}
+
+// A running domain's vCPUs and memory come from its description; the daemon
+// writes memory in KiB, but a unit it reads is read here too.
+TEST(ReadDomainXMLTest, CurrentVCPUsAndConfiguredMemory) {
+  struct Case {
+    const char* xml;
+    std::optional<unsigned> vcpus;
+    std::optional<unsigned long long> memoryKiB;
+  } cases[] = {
+      {"<domain><vcpu placement='static' current='3'>8</vcpu><memory unit='KiB'>2097152</memory>"
+       "<currentMemory unit='KiB'>524288</currentMemory></domain>",
+       3, 2097152},
+      {"<domain><vcpu>4</vcpu><memory>1024</memory></domain>", 4, 1024},     // no unit: KiB
+      {"<domain><memory unit='b'>1025</memory></domain>", std::nullopt, 2},  // rounded up to whole KiB
+      {"<domain><memory unit='MiB'>3</memory></domain>", std::nullopt, 3072},
+      {"<domain><memory unit='G'>1</memory></domain>", std::nullopt, 1048576},
+      {"<domain><memory unit='MB'>1</memory></domain>", std::nullopt, 977},  // 1,000,000 bytes
+      {"<domain><memory unit='parsec'>1</memory></domain>", std::nullopt, std::nullopt},
+      {"<domain><memory unit='EiB'>16</memory></domain>", std::nullopt, std::nullopt},  // past 64 bits
+      {"<domain><vcpu current=''>x</vcpu><memory> 5</memory></domain>", std::nullopt, std::nullopt},
+      {"<domain><vcpu>4294967296</vcpu></domain>", std::nullopt, std::nullopt},
+      {"<pool><vcpu>1</vcpu></pool>", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const DomainFacts facts = ReadDomainXML(c.xml);
+    EXPECT_EQ(facts.vcpus, c.vcpus) << c.xml;
+    EXPECT_EQ(facts.memoryKiB, c.memoryKiB) << c.xml;
+  }
+  EXPECT_EQ(ReadDomainXML("<domain><devices><disk><source file='/x'/></disk></devices></domain>").disk.path, "/x");
 }
 
 TEST(XMLTest, LoadsNoExternalEntity) {

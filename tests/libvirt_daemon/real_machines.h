@@ -105,17 +105,10 @@ inline const std::string kOneHostScreen =
     "Paused   db     2     1       fast       \n"
     "Running  web-1  1     1       fast       \n";
 
-// The plain screen with the Host column: the machines once for each host, in
-// the order given. Every column is as wide as its widest cell and two spaces.
-inline std::string HostsScreen(const std::vector<std::string>& hosts) {
-  std::vector<std::vector<std::string>> table = {{"Status", "Name", "vCPU", "Memory", "Datastore", "Host"}};
-  for (const std::string& host : hosts) {
-    for (auto row : kRows) {
-      row.push_back(host);
-      table.push_back(row);
-    }
-  }
-  std::vector<size_t> widths(6, 0);
+// The plain screen of `table` (a header row, then the machines), byte for
+// byte: every column as wide as its widest cell and two spaces.
+inline std::string PlainScreen(const std::vector<std::vector<std::string>>& table, size_t running) {
+  std::vector<size_t> widths(table[0].size(), 0);
   for (const auto& row : table) {
     for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size() + 2);
   }
@@ -128,12 +121,24 @@ inline std::string HostsScreen(const std::vector<std::string>& hosts) {
   for (size_t w : widths) total += w;
   std::string rule;
   for (size_t i = 0; i < total; ++i) rule += "─";
-  const std::string count = std::to_string(3 * hosts.size());
-  const std::string running = std::to_string(hosts.size());
-  std::string screen = " Virtual machines  Total: " + count + "  Run: " + running + " \n\n";
+  std::string screen =
+      " Virtual machines  Total: " + std::to_string(table.size() - 1) + "  Run: " + std::to_string(running) + " \n\n";
   screen += line(table[0]) + rule + "\n";
   for (size_t i = 1; i < table.size(); ++i) screen += line(table[i]);
   return screen;
+}
+
+// The plain screen with the Host column: the machines once for each host, in
+// the order given.
+inline std::string HostsScreen(const std::vector<std::string>& hosts) {
+  std::vector<std::vector<std::string>> table = {{"Status", "Name", "vCPU", "Memory", "Datastore", "Host"}};
+  for (const std::string& host : hosts) {
+    for (auto row : kRows) {
+      row.push_back(host);
+      table.push_back(row);
+    }
+  }
+  return PlainScreen(table, hosts.size());
 }
 
 // orvo-libvirt's lines for the three machines, by name; "autostart" appears

@@ -9,9 +9,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "tests/support/libvirt_node.h"
 #include "tests/support/tools.h"
@@ -133,15 +136,19 @@ std::string domainXml(const TestMachine& machine, const std::string& disk, const
   return xml;
 }
 
-// Pools, volumes and machines, through one connection.
+// Pools, volumes and machines, through one connection. The machines are
+// defined one after another and started a few at a time: a start takes about
+// a second, and the daemon starts several at once.
 bool populate(const std::string& uri, const std::string& dir, const LibvirtDaemonOptions& options, std::string* error) {
   virConnectPtr conn = virConnectOpen(uri.c_str());
   if (conn == nullptr) {
     *error = "connect to " + uri + ": " + lastLibvirtError();
     return false;
   }
+  std::vector<virDomainPtr> domains;
   auto fail = [&](const std::string& what) {
     *error = what + ": " + lastLibvirtError();
+    for (virDomainPtr domain : domains) virDomainFree(domain);
     virConnectClose(conn);
     return false;
   };
@@ -167,16 +174,37 @@ bool populate(const std::string& uri, const std::string& dir, const LibvirtDaemo
     xml = domainXml(machine, disk, options.diskFormat);
     virDomainPtr domain = virDomainDefineXML(conn, xml.c_str());
     if (domain == nullptr) return fail("define " + machine.name);
-    int result = 0;
-    if (machine.autostart) result = virDomainSetAutostart(domain, 1);
-    if (result == 0 && machine.state == MachineState::Running) result = virDomainCreate(domain);
-    if (result == 0 && machine.state == MachineState::Paused) {
-      result = virDomainCreateWithFlags(domain, VIR_DOMAIN_START_PAUSED);
-    }
-    virDomainFree(domain);
-    if (result != 0) return fail("set up " + machine.name);
+    domains.push_back(domain);
+    if (machine.autostart && virDomainSetAutostart(domain, 1) != 0) return fail("autostart " + machine.name);
   }
+
+  constexpr size_t kStarters = 8;
+  std::atomic<size_t> next{0};
+  std::mutex failureLock;
+  std::string failure;
+  auto starter = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < domains.size();) {
+      const TestMachine& machine = options.machines[i];
+      int result = 0;
+      if (machine.state == MachineState::Running) result = virDomainCreate(domains[i]);
+      if (machine.state == MachineState::Paused) {
+        result = virDomainCreateWithFlags(domains[i], VIR_DOMAIN_START_PAUSED);
+      }
+      if (result != 0) {
+        std::lock_guard<std::mutex> hold(failureLock);
+        if (failure.empty()) failure = "start " + machine.name + ": " + lastLibvirtError();
+      }
+    }
+  };
+  std::vector<std::thread> starters;
+  for (size_t t = 0; t < kStarters; ++t) starters.emplace_back(starter);
+  for (std::thread& t : starters) t.join();
+  for (virDomainPtr domain : domains) virDomainFree(domain);
   virConnectClose(conn);
+  if (!failure.empty()) {
+    *error = failure;
+    return false;
+  }
   return true;
 }
 
@@ -190,6 +218,32 @@ LibvirtDaemonOptions ThreeMachines() {
       {"db", "2b7e4c1a-9d3f-4a8e-b5c6-d7e8f9a0b1c2", 2, 128, "fast", MachineState::Paused, false},
       {"build", "c3d4e5f6-a7b8-4c9d-8e0f-1a2b3c4d5e6f", 4, 2049, "bulk", MachineState::ShutOff, true},
   };
+  return options;
+}
+
+LibvirtDaemonOptions TwentyRunning() {
+  LibvirtDaemonOptions options;
+  options.pools = {"bulk", "fast"};
+  options.diskFormat = "raw";
+  for (int i = 1; i <= 20; ++i) {
+    TestMachine machine;
+    machine.name = std::string(i < 10 ? "busy-0" : "busy-") + std::to_string(i);
+    machine.uuid = "00000000-0000-4000-8000-0000000000" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    machine.vcpus = 1 + i % 4;
+    machine.pool = i % 2 == 0 ? "fast" : "bulk";
+    machine.state = MachineState::Running;
+    options.machines.push_back(machine);
+  }
+  for (int i = 1; i <= 4; ++i) {
+    TestMachine machine;
+    machine.name = "idle-" + std::to_string(i);
+    machine.uuid = "00000000-0000-4000-8000-0000000001" + std::string("0") + std::to_string(i);
+    machine.vcpus = i;
+    machine.memoryMiB = 3000;
+    machine.pool = "bulk";
+    machine.autostart = i == 1;
+    options.machines.push_back(machine);
+  }
   return options;
 }
 
@@ -252,6 +306,18 @@ std::unique_ptr<LibvirtDaemon> LibvirtDaemon::Start(const LibvirtDaemonOptions& 
 
 LibvirtDaemon::~LibvirtDaemon() {
   if (reaper_) reaper_->Stop();
+}
+
+pid_t LibvirtDaemon::MachinePid(const std::string& name) const {
+  const std::string path = directory_ + "/run/libvirt/qemu/run/" + name + ".pid";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[32] = {};
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  const long pid = std::strtol(text, nullptr, 10);
+  return pid > 0 ? static_cast<pid_t>(pid) : 0;
 }
 
 std::string LibvirtDaemon::Uri() const { return "qemu+unix:///session?socket=" + socket_; }

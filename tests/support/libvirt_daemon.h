@@ -35,6 +35,12 @@ struct LibvirtDaemonOptions {
 // 64 MiB), the last two in the pool "fast", "build" in "bulk".
 LibvirtDaemonOptions ThreeMachines();
 
+// Twenty running machines (1-4 vCPUs, 64 MiB: "busy-01" ... "busy-20") and
+// four shut off ("idle-1" ... "idle-4", 3000 MiB, "idle-1" with autostart),
+// in the pools "fast" and "bulk": a host whose listing must not depend on
+// any one hypervisor process.
+LibvirtDaemonOptions TwentyRunning();
+
 // A private libvirt daemon with QEMU: a session daemon run as an unprivileged
 // user, in a temporary directory of its own (runtime, configuration, cache,
 // pools), so that it leaves the system's daemon, files and machines alone and
@@ -55,6 +61,9 @@ class LibvirtDaemon {
   // "qemu+unix:///session?socket=<SocketPath()>"
   std::string Uri() const;
   const LibvirtDaemonOptions& Options() const { return options_; }
+  // The process id of a running machine's QEMU, from the pid file the daemon
+  // keeps for it; 0 when there is none.
+  pid_t MachinePid(const std::string& name) const;
 
  private:
   LibvirtDaemon() = default;
