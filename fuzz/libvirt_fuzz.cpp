@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_input.h"
-#include "orvo-libvirt/mapping.h"
+#include "orvo-libvirt/datastore.h"
 #include "orvo-libvirt/output.h"
 #include "orvo-libvirt/xml.h"
 

@@ -10,8 +10,10 @@
 #include <set>
 
 #include "orvo-libvirt/concurrent.h"
+#include "orvo-libvirt/datastore.h"
+#include "orvo-libvirt/domain_status.h"
 #include "orvo-libvirt/failure.h"
-#include "orvo-libvirt/mapping.h"
+#include "orvo-libvirt/memory.h"
 #include "orvo-libvirt/pools.h"
 #include "orvo-libvirt/stats.h"
 #include "orvo-libvirt/xml.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "orvo-libvirt/mapping.h"
+#include "orvo-libvirt/datastore.h"
 
 namespace orvo::libvirt {
 

@@ -68,12 +68,6 @@ StatsReply allDomainStats(virConnectPtr conn, unsigned groups, unsigned flags) {
 
 }  // namespace
 
-std::optional<RawUUID> UUIDOf(virDomainPtr domain) {
-  RawUUID uuid{};
-  if (virDomainGetUUID(domain, uuid.data()) != 0) return std::nullopt;
-  return uuid;
-}
-
 Stats ReadStats(const virDomainStatsRecord& record) {
   Stats stats;
   int state = 0;

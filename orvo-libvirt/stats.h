@@ -2,6 +2,8 @@
 
 #include <libvirt/libvirt.h>
 
+#include "orvo-libvirt/domain_uuid.h"
+
 #include <array>
 #include <memory>
 #include <optional>
@@ -11,10 +13,6 @@
 #include <vector>
 
 namespace orvo::libvirt {
-
-using RawUUID = std::array<unsigned char, VIR_UUID_BUFLEN>;
-
-std::optional<RawUUID> UUIDOf(virDomainPtr domain);
 
 struct DomainFree {
   void operator()(virDomainPtr domain) const { virDomainFree(domain); }

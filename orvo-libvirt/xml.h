@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "orvo-libvirt/mapping.h"
+#include "orvo-libvirt/datastore.h"
 
 namespace orvo::libvirt {
 

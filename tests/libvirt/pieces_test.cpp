@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "orvo-libvirt/mapping.h"
+#include "orvo-libvirt/datastore.h"
 #include "orvo-libvirt/output.h"
 #include "orvo-libvirt/xml.h"
 #include "tests/support/files.h"

@@ -1,22 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "internal/entity/vm.h"
-
 namespace orvo::libvirt {
-
-// A domain's state (the number of virDomainState) as the record's status:
-// running, blocked and shutting down count as running; paused and
-// pmsuspended as paused; no state and unknown numbers as 0.
-entity::VMStatus StatusFromState(int state);
-
-// Memory in KiB as whole GiB, rounded up so that a small machine never shows 0.
-std::int64_t GiBFromKiB(std::uint64_t kib);
 
 // A storage pool as far as matching disks to it goes.
 struct Pool {

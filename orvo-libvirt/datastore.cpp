@@ -1,26 +1,6 @@
-#include "orvo-libvirt/mapping.h"
-
-#include <libvirt/libvirt.h>
+#include "orvo-libvirt/datastore.h"
 
 namespace orvo::libvirt {
-
-entity::VMStatus StatusFromState(int state) {
-  switch (state) {
-    case VIR_DOMAIN_RUNNING:
-    case VIR_DOMAIN_BLOCKED:
-    case VIR_DOMAIN_SHUTDOWN: return entity::VMStatus::Running;
-    case VIR_DOMAIN_PAUSED:
-    case VIR_DOMAIN_PMSUSPENDED: return entity::VMStatus::Paused;
-    case VIR_DOMAIN_SHUTOFF: return entity::VMStatus::Stopped;
-    case VIR_DOMAIN_CRASHED: return entity::VMStatus::Failed;
-    default: return entity::VMStatus{0};
-  }
-}
-
-std::int64_t GiBFromKiB(std::uint64_t kib) {
-  constexpr std::uint64_t kKiBPerGiB = 1024 * 1024;
-  return static_cast<std::int64_t>(kib / kKiBPerGiB + (kib % kKiBPerGiB != 0));
-}
 
 std::optional<std::string> DatastoreFromBracketForm(std::string_view path) {
   if (path.size() < 2 || path[0] != '[') return std::nullopt;
