@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "internal/service/connect.h"
-#include "internal/service/connected.h"
+#include "internal/service/connect_uris.h"
 #include "internal/service/executable_path.h"
+#include "internal/service/list_hosts.h"
 #include "internal/service/uuid.h"
 
 namespace orvo::service {
@@ -32,7 +32,7 @@ Machines VM::List(const process::RunHooks& hooks) const {
     machines.sample = true;
     return machines;
   }
-  return ListConnected(uris, ExecutablePath(), {}, hooks);
+  return ListHosts(uris, ExecutablePath(), {}, hooks);
 }
 
 VM& VMService() {

@@ -1,8 +1,8 @@
-#include "internal/service/connected.h"
+#include "internal/service/list_hosts.h"
 
 #include <algorithm>
 
-#include "internal/service/connect.h"
+#include "internal/service/connect_uris.h"
 #include "internal/service/helper_answer.h"
 #include "internal/service/helper_location.h"
 #include "internal/text/escape_controls.h"
@@ -32,8 +32,8 @@ std::string notInstalled(const std::string& executable) {
 
 }  // namespace
 
-Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable,
-                       const process::ChildLimits& limits, const process::RunHooks& hooks) {
+Machines ListHosts(const std::vector<std::string>& uris, const std::string& executable,
+                   const process::ChildLimits& limits, const process::RunHooks& hooks) {
   Machines machines;
   const std::string helper = FindHelper(executable);
   if (helper.empty()) {

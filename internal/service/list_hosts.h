@@ -14,7 +14,7 @@ namespace orvo::service {
 // lines and costs no other URI its rows. `executable` is orvo's own path,
 // next to which the helper is looked for; `hooks` go to the run of the
 // helpers.
-Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable,
-                       const process::ChildLimits& limits = {}, const process::RunHooks& hooks = {});
+Machines ListHosts(const std::vector<std::string>& uris, const std::string& executable,
+                   const process::ChildLimits& limits = {}, const process::RunHooks& hooks = {});
 
 }  // namespace orvo::service

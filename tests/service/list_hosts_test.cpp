@@ -1,7 +1,7 @@
 // Several URIs through a stand-in helper (a shell script where orvo looks
 // for orvo-libvirt): finding it, sorting and grouping the rows, the hosts,
 // and failures that cost no other URI its rows.
-#include "internal/service/connected.h"
+#include "internal/service/list_hosts.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "internal/service/connect.h"
+#include "internal/service/connect_uris.h"
 #include "internal/service/helper_location.h"
 
 namespace orvo::service {
@@ -35,10 +35,10 @@ case "$2" in
 esac
 )";
 
-class ConnectedTest : public ::testing::Test {
+class ListHostsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orvo-connected-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "orvo-list-hosts-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     fs::create_directories(dir_ / "libexec/orvo");
@@ -52,7 +52,7 @@ class ConnectedTest : public ::testing::Test {
   std::string executable() const { return (dir_ / "orvo").string(); }
 
   Machines list(const std::string& connect, ChildLimits limits = {}) const {
-    return ListConnected(ConnectURIs(connect), executable(), limits);
+    return ListHosts(ConnectURIs(connect), executable(), limits);
   }
 
   fs::path dir_;
@@ -64,7 +64,7 @@ Strings names(const Machines& m) {
   return out;
 }
 
-TEST_F(ConnectedTest, OneURIIsSortedByNameThenUUIDWithoutHosts) {
+TEST_F(ListHostsTest, OneURIIsSortedByNameThenUUIDWithoutHosts) {
   Machines m = list("x://h/one");
   EXPECT_EQ(names(m), (Strings{"a", "b/1", "b/2"}));
   EXPECT_TRUE(m.hosts.empty());
@@ -73,13 +73,13 @@ TEST_F(ConnectedTest, OneURIIsSortedByNameThenUUIDWithoutHosts) {
   EXPECT_TRUE(m.answered);
 }
 
-TEST_F(ConnectedTest, NamesSortInByteOrder) {
+TEST_F(ListHostsTest, NamesSortInByteOrder) {
   Machines m = list("x://h/two");
   // "Z" (0x5A) < "Zz" < "z" (0x7A) < "é" (0xC3 0xA9): bytes, not the locale.
   EXPECT_EQ(names(m), (Strings{"Z", "Zz", "z", "\u00e9"}));
 }
 
-TEST_F(ConnectedTest, SeveralURIsAreGroupedInTheirOrderWithTheirHosts) {
+TEST_F(ListHostsTest, SeveralURIsAreGroupedInTheirOrderWithTheirHosts) {
   Machines m = list("x://root@b:2222/two test:///one x://[::1]:22/empty x://a/one");
   EXPECT_EQ(names(m), (Strings{"Z", "Zz", "z", "\u00e9", "a", "b/1", "b/2", "a", "b/1", "b/2"}));
   EXPECT_EQ(m.hosts, (Strings{"b:2222", "test:///one", "[::1]:22", "a"}));
@@ -87,7 +87,7 @@ TEST_F(ConnectedTest, SeveralURIsAreGroupedInTheirOrderWithTheirHosts) {
   EXPECT_TRUE(m.errors.empty());
 }
 
-TEST_F(ConnectedTest, AFailedURICostsTheOthersNothing) {
+TEST_F(ListHostsTest, AFailedURICostsTheOthersNothing) {
   Machines m = list("x://a/fail x://b/one x://c/unknown");
   EXPECT_EQ(names(m), (Strings{"a", "b/1", "b/2"}));
   EXPECT_EQ(m.hosts, (Strings{"a", "b", "c"}));
@@ -101,13 +101,13 @@ TEST_F(ConnectedTest, AFailedURICostsTheOthersNothing) {
   EXPECT_FALSE(none.answered);
 }
 
-TEST_F(ConnectedTest, AURIThatBeginsWithADashIsStillAURI) {
+TEST_F(ListHostsTest, AURIThatBeginsWithADashIsStillAURI) {
   Machines m = list("-dash");
   EXPECT_EQ(names(m), Strings{"dash"});
   EXPECT_TRUE(m.errors.empty());
 }
 
-TEST_F(ConnectedTest, AHostThatDoesNotAnswerIsGivenUp) {
+TEST_F(ListHostsTest, AHostThatDoesNotAnswerIsGivenUp) {
   ChildLimits quick;
   quick.deadline = std::chrono::milliseconds(300);
   Machines m = list("x://slow/hang x://a/one", quick);
@@ -115,7 +115,7 @@ TEST_F(ConnectedTest, AHostThatDoesNotAnswerIsGivenUp) {
   EXPECT_EQ(m.errors, Strings{"Error: x://slow/hang: no answer within 300 ms"});
 }
 
-TEST_F(ConnectedTest, AMissingHelperSaysWhatToInstall) {
+TEST_F(ListHostsTest, AMissingHelperSaysWhatToInstall) {
   fs::remove(dir_ / "libexec/orvo/orvo-libvirt");
   Machines m = list("x://a/one");
   EXPECT_TRUE(m.vms.empty());
@@ -129,7 +129,7 @@ TEST_F(ConnectedTest, AMissingHelperSaysWhatToInstall) {
                              "install it");
 }
 
-TEST_F(ConnectedTest, HelperIsFoundInTheBuildTreeFirstThenTheInstalledTree) {
+TEST_F(ListHostsTest, HelperIsFoundInTheBuildTreeFirstThenTheInstalledTree) {
   const fs::path prefix = dir_ / "prefix";
   fs::create_directories(prefix / "bin/libexec/orvo");
   fs::create_directories(prefix / "libexec/orvo");
