@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstring>
+#include <optional>
 #include <regex>
 #include <set>
+#include <type_traits>
 
 #include "internal/service/uuid.h"
 
@@ -19,8 +23,22 @@ const std::regex& version4Pattern() {
   return pattern;
 }
 
+// The sample's one group: no URIs, no host.
+std::vector<VirtualMachineOutput> sampleOf(const entity::MachineList& list) {
+  EXPECT_TRUE(list.sample);
+  EXPECT_TRUE(list.answered);
+  EXPECT_TRUE(list.errors.empty());
+  EXPECT_TRUE(list.notes.empty());
+  if (list.groups.size() != 1) {
+    ADD_FAILURE() << list.groups.size() << " groups";
+    return {};
+  }
+  EXPECT_EQ(list.groups[0].host, "");
+  return list.groups[0].machines;
+}
+
 TEST(VMServiceTest, ListReturnsTheSampleMachinesInOrder) {
-  std::vector<VirtualMachineOutput> vms = VMService().List().vms;
+  std::vector<VirtualMachineOutput> vms = sampleOf(VMService().List());
   ASSERT_EQ(vms.size(), 2u);
   VirtualMachineOutput first = vms[0];
   VirtualMachineOutput second = vms[1];
@@ -33,7 +51,7 @@ TEST(VMServiceTest, ListReturnsTheSampleMachinesInOrder) {
 TEST(VMServiceTest, EveryRecordOfEveryCallHasItsOwnVersion4Identifier) {
   std::set<std::string> seen;
   for (int call = 0; call < 50; ++call) {
-    for (const VirtualMachineOutput& vm : VMService().List().vms) {
+    for (const VirtualMachineOutput& vm : sampleOf(VMService().List())) {
       EXPECT_TRUE(std::regex_match(vm.UUID, version4Pattern())) << vm.UUID;
       EXPECT_TRUE(seen.insert(vm.UUID).second) << "repeated identifier " << vm.UUID;
     }
@@ -41,8 +59,8 @@ TEST(VMServiceTest, EveryRecordOfEveryCallHasItsOwnVersion4Identifier) {
 }
 
 TEST(VMServiceTest, TwoCallsDifferOnlyInTheirIdentifiers) {
-  std::vector<VirtualMachineOutput> a = VMService().List().vms;
-  std::vector<VirtualMachineOutput> b = VMService().List().vms;
+  std::vector<VirtualMachineOutput> a = sampleOf(VMService().List());
+  std::vector<VirtualMachineOutput> b = sampleOf(VMService().List());
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_NE(a[i].UUID, b[i].UUID);
@@ -51,7 +69,71 @@ TEST(VMServiceTest, TwoCallsDifferOnlyInTheirIdentifiers) {
   }
 }
 
-TEST(VMServiceTest, HandlesAreTheSameService) { EXPECT_EQ(&VMService(), &VMService()); }
+TEST(VMServiceTest, TheServiceHoldsNoState) {
+  // Nothing to share or release: any handle lists what any other does.
+  static_assert(std::is_empty_v<VM>);
+  const VM copy = VMService();
+  for (const entity::MachineList& list : {VMService().List(), copy.List()}) {
+    const std::vector<VirtualMachineOutput> vms = sampleOf(list);
+    ASSERT_EQ(vms.size(), 2u);
+    EXPECT_EQ(vms[0].Name, "Velmora VM");
+    EXPECT_EQ(vms[1].Name, "Velmora VM2");
+  }
+}
+
+// Sets a variable for one scope, and puts back what was there.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = ::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(VMServiceTest, ListingTakesItsSourcesAndNotTheEnvironment) {
+  // Whatever the shell running the test has set, the service reads none of
+  // it: no sources is the sample.
+  for (const char* connect : {"test:///default", "test:///default test:///default", ""}) {
+    ScopedVariable set("ORVO_CONNECT", connect);
+    EXPECT_EQ(sampleOf(VMService().List()).size(), 2u) << connect;
+    EXPECT_EQ(sampleOf(VMService().List(Sources{{}, "/opt/x/bin/orvo"})).size(), 2u) << connect;
+  }
+  // The URIs and the executable are the ones given: the helper is looked
+  // for beside that executable.
+  const entity::MachineList list = VMService().List(Sources{{"x://a", "x://b"}, "/nonexistent/bin/orvo"});
+  EXPECT_FALSE(list.sample);
+  EXPECT_FALSE(list.answered);
+  EXPECT_TRUE(list.groups.empty());
+  ASSERT_EQ(list.errors.size(), 1u);
+  EXPECT_TRUE(list.errors[0].starts_with(
+      "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed (looked for "
+      "/nonexistent/bin/libexec/orvo/orvo-libvirt and /nonexistent/bin/../libexec/orvo/orvo-libvirt); "))
+      << list.errors[0];
+}
+
+TEST(SourcesTest, ReadFromTheEnvironment) {
+  {
+    ScopedVariable set("ORVO_CONNECT", " \t");
+    const Sources none = SourcesFromEnvironment();
+    EXPECT_TRUE(none.uris.empty());
+    EXPECT_EQ(none.executable, "");  // the sample looks for no helper
+  }
+  ScopedVariable set("ORVO_CONNECT", "test:///default\tqemu+ssh://root@a/system");
+  const Sources two = SourcesFromEnvironment();
+  EXPECT_EQ(two.uris, (std::vector<std::string>{"test:///default", "qemu+ssh://root@a/system"}));
+  EXPECT_TRUE(two.executable.ends_with("/service_sample_machines_test")) << two.executable;
+}
 
 bool failingSource(void*, size_t) { return false; }
 
