@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,12 +33,5 @@ struct MachineList {
   // fitted to the terminal as it always has been.
   bool sample = false;
 };
-
-// Machines in all groups together.
-inline std::size_t MachineCount(const MachineList& list) {
-  std::size_t count = 0;
-  for (const HostGroup& group : list.groups) count += group.machines.size();
-  return count;
-}
 
 }  // namespace orvo::entity
