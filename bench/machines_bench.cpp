@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "internal/entity/machine_list.h"
 #include "internal/entity/vm.h"
 #include "internal/output/sink.h"
 #include "internal/process/run_children.h"
@@ -64,8 +65,8 @@ BENCHMARK(BM_ReadHelperAnswer100k)->Unit(benchmark::kMillisecond);
 
 void BM_ListScreen100k(benchmark::State& state) {
   const process::ChildResult result{process::ChildEnd::Exited, 0, helperOutput(), "", "", 0};
-  service::Machines machines;
-  machines.vms = service::ReadHelperAnswer("test:///x", result, "h", {}).vms;
+  entity::MachineList machines;
+  machines.groups.push_back({"", service::ReadHelperAnswer("test:///x", result, "h", {}).vms});
   ui::ScopedColorMode plain(ui::ColorMode::Plain);
   std::string out;
   output::Stdout().capture = &out;

@@ -16,7 +16,7 @@ void listAction(cmdline::Command&, const std::vector<std::string>&) {
   process::RunHooks hooks;
   hooks.progress = [&progress](std::size_t ended, std::size_t total) { views::ShowProgress(progress, ended, total); };
   hooks.beforeSignalEnd = [&progress] { views::EraseProgress(progress); };
-  const service::Machines machines = service::VMService().List(hooks);
+  const entity::MachineList machines = service::VMService().List(service::SourcesFromEnvironment(), hooks);
   views::EraseProgress(progress);
   views::ListMachines(machines);
   // Some machines could not be listed: the screen is shown, and the run

@@ -1,10 +1,6 @@
 #include "internal/service/vm.h"
 
-#include <cstdlib>
-
-#include "internal/service/connect.h"
-#include "internal/service/connected.h"
-#include "internal/service/executable_path.h"
+#include "internal/service/list_hosts.h"
 #include "internal/service/uuid.h"
 
 namespace orvo::service {
@@ -22,17 +18,14 @@ std::vector<entity::VirtualMachineOutput> sample() {
 
 }  // namespace
 
-Machines VM::List(const process::RunHooks& hooks) const {
-  const char* connect = std::getenv(kConnectVariable);
-  std::vector<std::string> uris;
-  if (connect != nullptr) uris = ConnectURIs(connect);
-  if (uris.empty()) {
-    Machines machines;
-    machines.vms = sample();
-    machines.sample = true;
-    return machines;
+entity::MachineList VM::List(const Sources& sources, const process::RunHooks& hooks) const {
+  if (sources.uris.empty()) {
+    entity::MachineList list;
+    list.groups.push_back({"", sample()});
+    list.sample = true;
+    return list;
   }
-  return ListConnected(uris, ExecutablePath(), {}, hooks);
+  return ListHosts(sources.uris, sources.executable, {}, hooks);
 }
 
 VM& VMService() {

@@ -41,16 +41,14 @@ constexpr int kMemoryRank = 3;
 constexpr int kCPURank = 4;
 constexpr int kDatastoreRank = 5;
 
-// The screen, for a terminal `terminalColumns` wide. `hosts` empty: the five
-// columns; otherwise the host of each machine, an index into `hosts`.
-// `fitted`: rows never break and cells are never glued (FittedTable);
-// otherwise the table builder fits the table alone, as it always has.
-std::string screen(const std::vector<entity::VirtualMachineOutput>& vms, const std::vector<std::string>& hosts,
-                   const std::vector<std::size_t>& hostOf, int terminalColumns, bool fitted) {
-  const bool withHosts = !hosts.empty();
-  std::vector<std::string> hostCells;
-  // Each host is defused once, not once for each of its machines.
-  for (const std::string& host : hosts) hostCells.push_back(dataCell(host));
+// The screen, for a terminal `terminalColumns` wide: the five columns, and
+// a Host column after them when there are two or more groups. `fitted`: rows
+// never break and cells are never glued (FittedTable); otherwise the table
+// builder fits the table alone, as it always has.
+std::string screen(const std::vector<entity::HostGroup>& groups, int terminalColumns, bool fitted) {
+  const bool withHosts = groups.size() > 1;
+  std::size_t total = 0;
+  for (const entity::HostGroup& group : groups) total += group.machines.size();
 
   std::int64_t runCount = 0;
   std::vector<TableColumn> columns = {{"Status", false, kStatusRank},
@@ -60,29 +58,29 @@ std::string screen(const std::vector<entity::VirtualMachineOutput>& vms, const s
                                       {"Datastore", true, kDatastoreRank}};
   if (withHosts) columns.push_back({"Host", true, kHostRank});
   std::vector<ui::TableRow> rows;
-  rows.reserve(vms.size());
-  for (std::size_t i = 0; i < vms.size(); ++i) {
-    const entity::VirtualMachineOutput& vm = vms[i];
-    // The status label is the program's own text, escape sequences and all;
-    // names are data and are shown defused. Built in place: a braced list
-    // would copy every cell.
-    ui::TableRow row;
-    row.reserve(columns.size());
-    row.push_back(entity::String(vm.Status));
-    row.push_back(dataCell(vm.Name));
-    row.push_back(text::Decimal(vm.CPU));
-    row.push_back(text::Decimal(vm.Memory));
-    row.push_back(dataCell(vm.DatastoreName));
-    if (withHosts) {
-      const std::size_t host = i < hostOf.size() ? hostOf[i] : hostCells.size();
-      row.push_back(host < hostCells.size() ? hostCells[host] : std::string());
+  rows.reserve(total);
+  for (const entity::HostGroup& group : groups) {
+    // Each host is defused once, not once for each of its machines.
+    const std::string host = withHosts ? dataCell(group.host) : std::string();
+    for (const entity::VirtualMachineOutput& vm : group.machines) {
+      // The status label is the program's own text, escape sequences and
+      // all; names are data and are shown defused. Built in place: a braced
+      // list would copy every cell.
+      ui::TableRow row;
+      row.reserve(columns.size());
+      row.push_back(entity::String(vm.Status));
+      row.push_back(dataCell(vm.Name));
+      row.push_back(text::Decimal(vm.CPU));
+      row.push_back(text::Decimal(vm.Memory));
+      row.push_back(dataCell(vm.DatastoreName));
+      if (withHosts) row.push_back(host);
+      rows.push_back(std::move(row));
+      if (vm.Status == entity::VMStatus::Running) ++runCount;
     }
-    rows.push_back(std::move(row));
-    if (vm.Status == entity::VMStatus::Running) ++runCount;
   }
 
   const std::string bar = ui::StringBar(ui::Header("Virtual machines"),
-                                        ui::Info("Total: " + text::Decimal(static_cast<std::int64_t>(vms.size()))),
+                                        ui::Info("Total: " + text::Decimal(static_cast<std::int64_t>(total))),
                                         ui::Info("Run: " + text::Decimal(runCount)));
   std::string table;
   if (fitted) {
@@ -105,20 +103,20 @@ std::string screen(const std::vector<entity::VirtualMachineOutput>& vms, const s
 void List(const std::vector<entity::VirtualMachineOutput>& vms) {
   // The error is of no interest: no terminal on standard input reads as
   // width 0, which keeps the natural width.
-  output::Write(output::Stdout(), screen(vms, {}, {}, ui::QueryTerminalSize(0).columns, false));
+  output::Write(output::Stdout(), screen({{"", vms}}, ui::QueryTerminalSize(0).columns, false));
 }
 
-std::string MachinesScreen(const service::Machines& machines, int terminalColumns) {
-  return screen(machines.vms, machines.hosts, machines.hostOf, terminalColumns, !machines.sample);
+std::string MachinesScreen(const entity::MachineList& list, int terminalColumns) {
+  return screen(list.groups, terminalColumns, !list.sample);
 }
 
-void ListMachines(const service::Machines& machines) {
+void ListMachines(const entity::MachineList& list) {
   // The screen goes out in one write: one system call instead of three.
-  if (machines.answered) output::Write(output::Stdout(), MachinesScreen(machines, ui::QueryTerminalSize(0).columns));
-  if (machines.notes.empty() && machines.errors.empty()) return;
+  if (list.answered) output::Write(output::Stdout(), MachinesScreen(list, ui::QueryTerminalSize(0).columns));
+  if (list.notes.empty() && list.errors.empty()) return;
   std::string lines;
-  for (const std::string& line : machines.notes) lines.append(line).append("\n");
-  for (const std::string& line : machines.errors) lines.append(line).append("\n");
+  for (const std::string& line : list.notes) lines.append(line).append("\n");
+  for (const std::string& line : list.errors) lines.append(line).append("\n");
   output::Write(output::Stderr(), lines);
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "internal/entity/machine_list.h"
 #include "internal/entity/vm.h"
-#include "internal/service/machines.h"
 
 namespace orvo::views {
 
@@ -13,16 +13,16 @@ namespace orvo::views {
 // output. Write errors are left to the sink.
 void List(const std::vector<entity::VirtualMachineOutput>& vms);
 
-// The screen for whatever the service answered: as List, with a "Host"
-// column after "Datastore" when the machines come from more than one host,
+// The screen for whatever the sources answered: as List, with a "Host"
+// column after "Datastore" when the list has more than one group,
 // and no table at all when no host answered; then the notes and the error
 // lines, if any, on standard error. The sample machines are fitted as List
 // fits them; real ones so that each stays on one line with its figures
 // whole (FittedTable).
-void ListMachines(const service::Machines& machines);
+void ListMachines(const entity::MachineList& list);
 
 // What ListMachines writes on standard output when it shows a table, for a
 // terminal `terminalColumns` wide on standard input (0: none).
-std::string MachinesScreen(const service::Machines& machines, int terminalColumns);
+std::string MachinesScreen(const entity::MachineList& list, int terminalColumns);
 
 }  // namespace orvo::views

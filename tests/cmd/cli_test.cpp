@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "internal/output/exit.h"
 #include "internal/output/sink.h"
@@ -17,15 +20,20 @@ namespace {
 using Args = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
+// The run reads its environment as the program does: `list` lists the
+// sample here whatever the shell running the test points ORVO_CONNECT at.
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (const char* connect = ::getenv("ORVO_CONNECT")) savedConnect_ = connect;
+    ::unsetenv("ORVO_CONNECT");
     output::Stdout().capture = &out;
     output::Stderr().capture = &err;
   }
   void TearDown() override {
     output::Stdout() = output::Sink{STDOUT_FILENO};
     output::Stderr() = output::Sink{STDERR_FILENO};
+    if (savedConnect_) ::setenv("ORVO_CONNECT", savedConnect_->c_str(), 1);
   }
   int run(Args args) {
     out.clear();
@@ -33,6 +41,9 @@ class CliTest : public ::testing::Test {
     return cmd::Run(std::move(args));
   }
   std::string out, err;
+
+ private:
+  std::optional<std::string> savedConnect_;
 };
 
 [[noreturn]] void sentinelExit(int) { std::abort(); }

@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "tests/e2e/list_screens.h"
+#include "tests/support/files.h"
 #include "tests/support/libvirt_node.h"
 #include "tests/support/run_orvo.h"
 
@@ -169,6 +171,25 @@ TEST(ListLibvirt, FittedToANarrowTerminal) {
                 "Unknown  hotel    1        1        \n");
 }
 
+// Node files at paths of one known length whatever TMPDIR says, so that a
+// screen whose Host cells are their URIs can be written out cell by cell.
+struct FixedLengthNodes {
+  std::string dir = "/tmp/orvo-hosts-XXXXXX";
+  FixedLengthNodes() {
+    if (::mkdtemp(dir.data()) == nullptr) ADD_FAILURE() << "cannot make " << dir;
+  }
+  ~FixedLengthNodes() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  // test:///tmp/orvo-hosts-XXXXXX/NAME.xml
+  std::string URI(const std::string& name, const Node& node) const {
+    const std::string path = dir + "/" + name + ".xml";
+    WriteFile(path, libvirt::NodeXML(node));
+    return "test://" + path;
+  }
+};
+
 TEST(ListLibvirt, TwoHostsGetAHostColumn) {
   ORVO_NEEDS_LIBVIRT_HELPER();
   Node first;
@@ -176,22 +197,22 @@ TEST(ListLibvirt, TwoHostsGetAHostColumn) {
                    NodeDomain{"alpha", TestUUID(2), 5, 2048 * kMiB, 0, 2, 0, {}, false}};
   Node second;
   second.domains = {NodeDomain{"mike", TestUUID(3), 3, 1024 * kMiB, 0, 1, 0, {}, false}};
-  NodeFile a(first);
-  NodeFile b(second);
+  const FixedLengthNodes nodes;
+  const std::string a = nodes.URI("a", first);
+  const std::string b = nodes.URI("b", second);
+  ASSERT_EQ(a.size(), 35u) << a;
   // Grouped in the order named (second first), sorted within each group.
-  RunResult r = listWith(b.URI() + " \t" + a.URI());
+  RunResult r = listWith(b + " \t" + a);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
-  // Local URIs have no host: each shows itself, so that the two differ.
-  const std::size_t width = std::max(a.URI().size(), b.URI().size());
-  auto cell = [&](const std::string& text) { return text + std::string(width - text.size() + 2, ' '); };
+  // Local URIs have no host: each shows itself, so that the two differ. The
+  // Host column is the 35 bytes of a URI and the two spaces after it.
   EXPECT_EQ(r.out,
             " Virtual machines  Total: 3  Run: 1 \n\n"
-            "Status   Name   vCPU  Memory  Datastore  " +
-                cell("Host") + "\n" + Rule(41 + static_cast<int>(width) + 2) + "\n" +
-                "Paused   mike   1     1                  " + cell(b.URI()) + "\n" +
-                "Stopped  alpha  2     2                  " + cell(a.URI()) + "\n" +
-                "Running  zulu   1     1                  " + cell(a.URI()) + "\n");
+            "Status   Name   vCPU  Memory  Datastore  Host                                 \n" +
+                Rule(78) + "\n" + "Paused   mike   1     1                  " + b + "  \n" +
+                "Stopped  alpha  2     2                  " + a + "  \n" + "Running  zulu   1     1                  " +
+                a + "  \n");
 }
 
 TEST(ListLibvirt, AHundredURIsAtOnce) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "internal/service/vm.h"
 #include "internal/text/decimal.h"
 #include "internal/ui/color_mode_override.h"
 #include "internal/views/vm.h"
@@ -27,15 +26,19 @@ std::string Rule(int width) {
 const char* const kBar = " Virtual machines  Total: 4  Run: 1 \n\n";
 
 // Long names, datastores and hosts, a 16-vCPU and a 128 GiB machine.
-service::Machines fleet(bool twoHosts) {
-  service::Machines machines;
-  machines.vms = {{"", VMStatus::Running, "web-frontend-production-01", false, 16, "ssd-pool-rack-a-primary", 128},
-                  {"", VMStatus::Stopped, "db", false, 2, "fast", 4},
-                  {"", VMStatus::Paused, "build-runner-7", false, 4, "", 16},
-                  {"", VMStatus::Failed, "mail", false, 1, "backup-archive", 1}};
+entity::MachineList fleet(bool twoHosts) {
+  const std::vector<entity::VirtualMachineOutput> first = {
+      {"", VMStatus::Running, "web-frontend-production-01", false, 16, "ssd-pool-rack-a-primary", 128},
+      {"", VMStatus::Stopped, "db", false, 2, "fast", 4}};
+  const std::vector<entity::VirtualMachineOutput> second = {
+      {"", VMStatus::Paused, "build-runner-7", false, 4, "", 16},
+      {"", VMStatus::Failed, "mail", false, 1, "backup-archive", 1}};
+  entity::MachineList machines;
   if (twoHosts) {
-    machines.hosts = {"kvm-node-17.dc-west.example.net", "kvm2:2222"};
-    machines.hostOf = {0, 0, 1, 1};
+    machines.groups = {{"kvm-node-17.dc-west.example.net", first}, {"kvm2:2222", second}};
+  } else {
+    machines.groups = {{"", first}};
+    machines.groups[0].machines.insert(machines.groups[0].machines.end(), second.begin(), second.end());
   }
   return machines;
 }
@@ -211,31 +214,33 @@ TEST(FittedMachineTable, ScreensAtEachWidth) {
   }
 }
 
-std::vector<fitcheck::Shown> shown(const service::Machines& machines) {
+std::vector<fitcheck::Shown> shown(const entity::MachineList& machines) {
   std::vector<fitcheck::Shown> rows;
-  for (std::size_t i = 0; i < machines.vms.size(); ++i) {
-    const entity::VirtualMachineOutput& vm = machines.vms[i];
-    rows.push_back({entity::String(vm.Status), vm.Name, text::Decimal(vm.CPU), text::Decimal(vm.Memory),
-                    vm.DatastoreName, machines.hosts.empty() ? "" : machines.hosts[machines.hostOf[i]]});
+  for (const entity::HostGroup& group : machines.groups) {
+    for (const entity::VirtualMachineOutput& vm : group.machines) {
+      rows.push_back({entity::String(vm.Status), vm.Name, text::Decimal(vm.CPU), text::Decimal(vm.Memory),
+                      vm.DatastoreName, machines.groups.size() > 1 ? group.host : ""});
+    }
   }
   return rows;
 }
 
 TEST(FittedMachineTable, EveryWidthFrom1To120KeepsEveryRowReadable) {
   ui::ScopedColorMode plain(ui::ColorMode::Plain);
-  service::Machines extremes;  // the widest figures there are, a creating machine, no datastore at all
-  extremes.vms = {{"", VMStatus::Creating, "a", false, -9223372036854775807 - 1, "", 9223372036854775807},
-                  {"", VMStatus::Running, "a machine with spaces in its name", false, 128, "", 1}};
-  service::Machines manyHosts;  // hosts longer than anything else, one short
+  entity::MachineList extremes;  // the widest figures there are, a creating machine, no datastore at all
+  extremes.groups = {{"",
+                      {{"", VMStatus::Creating, "a", false, -9223372036854775807 - 1, "", 9223372036854775807},
+                       {"", VMStatus::Running, "a machine with spaces in its name", false, 128, "", 1}}}};
+  entity::MachineList manyHosts;  // hosts longer than anything else, one short
+  manyHosts.groups = {{"a-rather-long-host-name.cluster.internal:16514", {}}, {"b", {}}, {"[fe80::1]:22", {}}};
   for (int i = 0; i < 6; ++i) {
-    manyHosts.vms.push_back({"", VMStatus::Running, "vm" + std::to_string(i), false, 1 << i, "pool", 1000 + i});
-    manyHosts.hostOf.push_back(static_cast<std::size_t>(i % 3));
+    manyHosts.groups[static_cast<std::size_t>(i % 3)].machines.push_back(
+        {"", VMStatus::Running, "vm" + std::to_string(i), false, 1 << i, "pool", 1000 + i});
   }
-  manyHosts.hosts = {"a-rather-long-host-name.cluster.internal:16514", "b", "[fe80::1]:22"};
-  for (const service::Machines& machines : {fleet(true), fleet(false), extremes, manyHosts}) {
+  for (const entity::MachineList& machines : {fleet(true), fleet(false), extremes, manyHosts}) {
     for (int width = 1; width <= 120; ++width) {
       const std::string screen = MachinesScreen(machines, width);
-      for (const std::string& fault : fitcheck::Faults(screen, shown(machines), !machines.hosts.empty(), width)) {
+      for (const std::string& fault : fitcheck::Faults(screen, shown(machines), machines.groups.size() > 1, width)) {
         ADD_FAILURE() << width << " columns: " << fault << "\n" << screen;
       }
     }
@@ -247,9 +252,10 @@ TEST(FittedMachineTable, WideCharactersAreCutWhole) {
   // character that does not fit whole is left out, and the line stays
   // inside the terminal.
   ui::ScopedColorMode plain(ui::ColorMode::Plain);
-  service::Machines machines;
-  machines.vms = {{"", VMStatus::Running, "表表表表表表表表表表", false, 16, "データストア", 128},
-                  {"", VMStatus::Stopped, "a⸻b", false, 2, "fast", 4}};
+  entity::MachineList machines;
+  machines.groups = {{"",
+                      {{"", VMStatus::Running, "表表表表表表表表表表", false, 16, "データストア", 128},
+                       {"", VMStatus::Stopped, "a⸻b", false, 2, "fast", 4}}}};
   // clang-format off
   const std::map<int, std::string> tables = {
       {28, "Status   Name         Memory\n" + Rule(28) +
@@ -331,8 +337,11 @@ TEST(FittedMachineTable, TheSampleKeepsItsOwnFitting) {
   // The built-in machines are fitted as they always were, rows broken and
   // all; only real machines get the fitting above.
   ui::ScopedColorMode plain(ui::ColorMode::Plain);
-  service::Machines sample = service::VMService().List();
-  ASSERT_TRUE(sample.sample);
+  entity::MachineList sample;
+  sample.groups = {{"",
+                    {{"", VMStatus::Creating, "Velmora VM", false, 8, "datastore", 8},
+                     {"", VMStatus::Running, "Velmora VM2", true, 18, "datastore2", 8}}}};
+  sample.sample = true;
   EXPECT_EQ(MachinesScreen(sample, 40),
             " Virtual machines  Total: 2  Run: 1 \n\n"
             "Status   Name        v  Me  Datastore   \n" +

@@ -1,21 +1,25 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "internal/entity/vm.h"
 
-namespace orvo::service {
+namespace orvo::entity {
 
-// What the service knows of the machines, as one value.
-struct Machines {
-  std::vector<entity::VirtualMachineOutput> vms;
-  // With two or more sources: each source's host, in the order they were
-  // named, and for each machine the index of its host here. Both empty with
-  // one source, which needs no host column.
-  std::vector<std::string> hosts;
-  std::vector<std::size_t> hostOf;
+// The machines of one source.
+struct HostGroup {
+  // The source's Host cell, raw: shown (defused) only when the list has two
+  // or more groups.
+  std::string host;
+  std::vector<VirtualMachineOutput> machines;  // in the order they are shown
+};
+
+// Every source's answer to one listing, as one value.
+struct MachineList {
+  // One group per source, in the order the sources were named; a list of
+  // two or more groups shows whose each machine is.
+  std::vector<HostGroup> groups;
   // What went wrong, one line each for standard error ("Error: ..."), safe
   // to show, without line feeds. Any line makes the run a failure.
   std::vector<std::string> errors;
@@ -30,4 +34,4 @@ struct Machines {
   bool sample = false;
 };
 
-}  // namespace orvo::service
+}  // namespace orvo::entity

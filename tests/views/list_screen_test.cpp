@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "internal/output/sink.h"
-#include "internal/service/vm.h"
 #include "internal/ui/color_mode_override.h"
 
 namespace orvo::views {
@@ -13,6 +12,27 @@ namespace {
 
 using entity::VirtualMachineOutput;
 using entity::VMStatus;
+
+// The built-in machines as the service lists them (identifiers are not
+// shown).
+const std::vector<VirtualMachineOutput> kSample = {
+    {"8f2c7a1e-3b4d-4e5f-9a6b-7c8d9e0f1a2b", VMStatus::Creating, "Velmora VM", false, 8, "datastore", 8},
+    {"1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d", VMStatus::Running, "Velmora VM2", true, 18, "datastore2", 8},
+};
+
+entity::MachineList sampleList() {
+  entity::MachineList list;
+  list.groups = {{"", kSample}};
+  list.sample = true;
+  return list;
+}
+
+// Two or more groups: the machines of each with its Host cell.
+entity::MachineList grouped(std::vector<entity::HostGroup> groups) {
+  entity::MachineList list;
+  list.groups = std::move(groups);
+  return list;
+}
 
 std::string rule(int width) {
   std::string line;
@@ -49,7 +69,7 @@ class ListViewTest : public ::testing::Test {
 
 TEST_F(ListViewTest, SampleScreenPlain) {
   ui::ScopedColorMode plain(ui::ColorMode::Plain);
-  List(service::VMService().List().vms);
+  List(kSample);
   EXPECT_EQ(out_,
             " Virtual machines  Total: 2  Run: 1 \n"
             "\n"
@@ -80,7 +100,7 @@ TEST_F(ListViewTest, SampleScreenInColour) {
   for (const Case& c : cases) {
     out_.clear();
     ui::ScopedColorMode guard(c.mode);
-    List(service::VMService().List().vms);
+    List(kSample);
     EXPECT_EQ(out_, std::string(c.bar) +
                         "\n\n"
                         "\x1b[1;92mStatus\x1b[0m    \x1b[1;92mName\x1b[0m         \x1b[1;92mvCPU\x1b[0m  "
@@ -170,12 +190,12 @@ TEST_F(ListViewTest, OverlongDataIsCutAt256Cells) {
   }
 }
 
-TEST_F(ListViewTest, TheServicesAnswerOnSampleDataIsTheSampleScreen) {
+TEST_F(ListViewTest, TheSampleListIsTheSampleScreen) {
   for (ui::ColorMode mode : {ui::ColorMode::Plain, ui::ColorMode::Palette256}) {
     ui::ScopedColorMode guard(mode);
-    const service::Machines machines = service::VMService().List();
+    const entity::MachineList machines = sampleList();
     out_.clear();
-    List(machines.vms);
+    List(kSample);
     const std::string direct = out_;
     out_.clear();
     ListMachines(machines);
@@ -186,13 +206,12 @@ TEST_F(ListViewTest, TheServicesAnswerOnSampleDataIsTheSampleScreen) {
 
 TEST_F(ListViewTest, HostColumnAfterDatastore) {
   ui::ScopedColorMode plain(ui::ColorMode::Plain);
-  service::Machines machines;
-  machines.vms = {{"", VMStatus::Running, "a", false, 2, "fast", 2},
-                  {"", VMStatus::Stopped, "b", false, 1, "", 1},
-                  {"", VMStatus::Paused, "c", false, 4, "slow", 16}};
-  machines.hosts = {"kvm1:2222", "evil\x1b[2J\n", "\x1b]0;t\x07h"};
-  machines.hostOf = {0, 0, 2};
-  ListMachines(machines);
+  // A group without machines shows nothing of its host.
+  ListMachines(
+      grouped({{"kvm1:2222",
+                {{"", VMStatus::Running, "a", false, 2, "fast", 2}, {"", VMStatus::Stopped, "b", false, 1, "", 1}}},
+               {"evil\x1b[2J\n", {}},
+               {"\x1b]0;t\x07h", {{"", VMStatus::Paused, "c", false, 4, "slow", 16}}}}));
   EXPECT_EQ(out_,
             " Virtual machines  Total: 3  Run: 1 \n\n"
             "Status   Name  vCPU  Memory  Datastore  Host       \n"
@@ -205,11 +224,7 @@ TEST_F(ListViewTest, HostColumnAfterDatastore) {
 
 TEST_F(ListViewTest, HostColumnInColour) {
   ui::ScopedColorMode mode(ui::ColorMode::Palette256);
-  service::Machines machines;
-  machines.vms = {{"", VMStatus::Running, "a", false, 1, "d", 1}};
-  machines.hosts = {"h1", "h2"};
-  machines.hostOf = {1};
-  ListMachines(machines);
+  ListMachines(grouped({{"h1", {}}, {"h2", {{"", VMStatus::Running, "a", false, 1, "d", 1}}}}));
   const std::string table = out_.substr(out_.find("\n\n") + 2);
   EXPECT_EQ(table,
             "\x1b[1;92mStatus\x1b[0m   \x1b[1;92mName\x1b[0m  \x1b[1;92mvCPU\x1b[0m  "
@@ -221,10 +236,7 @@ TEST_F(ListViewTest, HostColumnInColour) {
 
 TEST_F(ListViewTest, ErrorsFollowTheScreenOnStandardError) {
   ui::ScopedColorMode plain(ui::ColorMode::Plain);
-  service::Machines machines;
-  machines.vms = {{"", VMStatus::Running, "a", false, 1, "d", 1}};
-  machines.hosts = {"h1", "h2"};
-  machines.hostOf = {0};
+  entity::MachineList machines = grouped({{"h1", {{"", VMStatus::Running, "a", false, 1, "d", 1}}}, {"h2", {}}});
   machines.errors = {"Error: x://h2/system: Connection refused", "Error: x://h3: no answer within 10 s"};
   machines.notes = {"x://h1: debug : a log line"};
   ListMachines(machines);
@@ -240,7 +252,7 @@ TEST_F(ListViewTest, ErrorsFollowTheScreenOnStandardError) {
 
 TEST_F(ListViewTest, NoTableWhenNoHostAnswered) {
   ui::ScopedColorMode plain(ui::ColorMode::Plain);
-  service::Machines machines;
+  entity::MachineList machines;
   machines.answered = false;
   machines.errors = {"Error: ORVO_CONNECT is set, but orvo-libvirt is not installed"};
   ListMachines(machines);

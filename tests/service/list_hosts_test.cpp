@@ -1,7 +1,7 @@
 // Several URIs through a stand-in helper (a shell script where orvo looks
 // for orvo-libvirt): finding it, sorting and grouping the rows, the hosts,
 // and failures that cost no other URI its rows.
-#include "internal/service/connected.h"
+#include "internal/service/list_hosts.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "internal/service/connect.h"
+#include "internal/service/connect_uris.h"
 #include "internal/service/helper_location.h"
 
 namespace orvo::service {
@@ -35,10 +35,10 @@ case "$2" in
 esac
 )";
 
-class ConnectedTest : public ::testing::Test {
+class ListHostsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orvo-connected-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "orvo-list-hosts-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     fs::create_directories(dir_ / "libexec/orvo");
@@ -51,74 +51,83 @@ class ConnectedTest : public ::testing::Test {
   // orvo's own path in the build-tree layout; the file itself is never run.
   std::string executable() const { return (dir_ / "orvo").string(); }
 
-  Machines list(const std::string& connect, ChildLimits limits = {}) const {
-    return ListConnected(ConnectURIs(connect), executable(), limits);
+  entity::MachineList list(const std::string& connect, ChildLimits limits = {}) const {
+    return ListHosts(ConnectURIs(connect), executable(), limits);
   }
 
   fs::path dir_;
 };
 
-Strings names(const Machines& m) {
+Strings names(const std::vector<entity::VirtualMachineOutput>& vms) {
   Strings out;
-  for (const auto& vm : m.vms) out.push_back(vm.Name + (vm.UUID.empty() ? "" : "/" + vm.UUID));
+  for (const auto& vm : vms) out.push_back(vm.Name + (vm.UUID.empty() ? "" : "/" + vm.UUID));
   return out;
 }
 
-TEST_F(ConnectedTest, OneURIIsSortedByNameThenUUIDWithoutHosts) {
-  Machines m = list("x://h/one");
-  EXPECT_EQ(names(m), (Strings{"a", "b/1", "b/2"}));
-  EXPECT_TRUE(m.hosts.empty());
-  EXPECT_TRUE(m.hostOf.empty());
+// Each group as its Host cell and the names of its machines.
+using Groups = std::vector<std::pair<std::string, Strings>>;
+Groups groups(const entity::MachineList& m) {
+  Groups out;
+  for (const entity::HostGroup& group : m.groups) out.emplace_back(group.host, names(group.machines));
+  return out;
+}
+
+TEST_F(ListHostsTest, OneURIIsOneGroupSortedByNameThenUUID) {
+  entity::MachineList m = list("x://h/one");
+  EXPECT_EQ(groups(m), (Groups{{"h", {"a", "b/1", "b/2"}}}));
   EXPECT_TRUE(m.errors.empty());
   EXPECT_TRUE(m.answered);
+  EXPECT_FALSE(m.sample);
 }
 
-TEST_F(ConnectedTest, NamesSortInByteOrder) {
-  Machines m = list("x://h/two");
+TEST_F(ListHostsTest, NamesSortInByteOrder) {
+  entity::MachineList m = list("x://h/two");
   // "Z" (0x5A) < "Zz" < "z" (0x7A) < "é" (0xC3 0xA9): bytes, not the locale.
-  EXPECT_EQ(names(m), (Strings{"Z", "Zz", "z", "\u00e9"}));
+  EXPECT_EQ(groups(m), (Groups{{"h", {"Z", "Zz", "z", "\u00e9"}}}));
 }
 
-TEST_F(ConnectedTest, SeveralURIsAreGroupedInTheirOrderWithTheirHosts) {
-  Machines m = list("x://root@b:2222/two test:///one x://[::1]:22/empty x://a/one");
-  EXPECT_EQ(names(m), (Strings{"Z", "Zz", "z", "\u00e9", "a", "b/1", "b/2", "a", "b/1", "b/2"}));
-  EXPECT_EQ(m.hosts, (Strings{"b:2222", "test:///one", "[::1]:22", "a"}));
-  EXPECT_EQ(m.hostOf, (std::vector<std::size_t>{0, 0, 0, 0, 1, 1, 1, 3, 3, 3}));
+TEST_F(ListHostsTest, SeveralURIsAreGroupedInTheirOrderWithTheirHosts) {
+  entity::MachineList m = list("x://root@b:2222/two test:///one x://[::1]:22/empty x://a/one");
+  EXPECT_EQ(groups(m), (Groups{{"b:2222", {"Z", "Zz", "z", "\u00e9"}},
+                               {"test:///one", {"a", "b/1", "b/2"}},
+                               {"[::1]:22", {}},
+                               {"a", {"a", "b/1", "b/2"}}}));
   EXPECT_TRUE(m.errors.empty());
+
+  // Named twice, one URI is asked twice and shows the same cell twice.
+  EXPECT_EQ(groups(list("x://a/one x://a/one")), (Groups{{"a", {"a", "b/1", "b/2"}}, {"a", {"a", "b/1", "b/2"}}}));
 }
 
-TEST_F(ConnectedTest, AFailedURICostsTheOthersNothing) {
-  Machines m = list("x://a/fail x://b/one x://c/unknown");
-  EXPECT_EQ(names(m), (Strings{"a", "b/1", "b/2"}));
-  EXPECT_EQ(m.hosts, (Strings{"a", "b", "c"}));
-  EXPECT_EQ(m.hostOf, (std::vector<std::size_t>{1, 1, 1}));
+TEST_F(ListHostsTest, AFailedURICostsTheOthersNothing) {
+  entity::MachineList m = list("x://a/fail x://b/one x://c/unknown");
+  EXPECT_EQ(groups(m), (Groups{{"a", {}}, {"b", {"a", "b/1", "b/2"}}, {"c", {}}}));
   EXPECT_EQ(m.errors, (Strings{"Error: x://a/fail: Connection refused", "Error: x://c/unknown: unknown"}));
   EXPECT_TRUE(m.answered);
 
-  Machines none = list("x://a/fail");
-  EXPECT_TRUE(none.vms.empty());
+  entity::MachineList none = list("x://a/fail");
+  EXPECT_EQ(groups(none), (Groups{{"a", {}}}));
   EXPECT_EQ(none.errors, Strings{"Error: x://a/fail: Connection refused"});
   EXPECT_FALSE(none.answered);
 }
 
-TEST_F(ConnectedTest, AURIThatBeginsWithADashIsStillAURI) {
-  Machines m = list("-dash");
-  EXPECT_EQ(names(m), Strings{"dash"});
+TEST_F(ListHostsTest, AURIThatBeginsWithADashIsStillAURI) {
+  entity::MachineList m = list("-dash");
+  EXPECT_EQ(groups(m), (Groups{{"-dash", {"dash"}}}));
   EXPECT_TRUE(m.errors.empty());
 }
 
-TEST_F(ConnectedTest, AHostThatDoesNotAnswerIsGivenUp) {
+TEST_F(ListHostsTest, AHostThatDoesNotAnswerIsGivenUp) {
   ChildLimits quick;
   quick.deadline = std::chrono::milliseconds(300);
-  Machines m = list("x://slow/hang x://a/one", quick);
-  EXPECT_EQ(names(m), (Strings{"a", "b/1", "b/2"}));
+  entity::MachineList m = list("x://slow/hang x://a/one", quick);
+  EXPECT_EQ(groups(m), (Groups{{"slow", {}}, {"a", {"a", "b/1", "b/2"}}}));
   EXPECT_EQ(m.errors, Strings{"Error: x://slow/hang: no answer within 300 ms"});
 }
 
-TEST_F(ConnectedTest, AMissingHelperSaysWhatToInstall) {
+TEST_F(ListHostsTest, AMissingHelperSaysWhatToInstall) {
   fs::remove(dir_ / "libexec/orvo/orvo-libvirt");
-  Machines m = list("x://a/one");
-  EXPECT_TRUE(m.vms.empty());
+  entity::MachineList m = list("x://a/one");
+  EXPECT_TRUE(m.groups.empty());
   EXPECT_FALSE(m.answered);
   ASSERT_EQ(m.errors.size(), 1u);
   EXPECT_EQ(m.errors[0], "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed (looked for " + dir_.string() +
@@ -129,7 +138,7 @@ TEST_F(ConnectedTest, AMissingHelperSaysWhatToInstall) {
                              "install it");
 }
 
-TEST_F(ConnectedTest, HelperIsFoundInTheBuildTreeFirstThenTheInstalledTree) {
+TEST_F(ListHostsTest, HelperIsFoundInTheBuildTreeFirstThenTheInstalledTree) {
   const fs::path prefix = dir_ / "prefix";
   fs::create_directories(prefix / "bin/libexec/orvo");
   fs::create_directories(prefix / "libexec/orvo");

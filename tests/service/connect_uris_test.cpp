@@ -1,6 +1,6 @@
 // Reading ORVO_CONNECT, naming the host of each URI, and the Host cells
 // that tell the URIs of a run apart.
-#include "internal/service/connect.h"
+#include "internal/service/connect_uris.h"
 
 #include <gtest/gtest.h>
 

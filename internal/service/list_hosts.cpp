@@ -1,8 +1,8 @@
-#include "internal/service/connected.h"
+#include "internal/service/list_hosts.h"
 
 #include <algorithm>
 
-#include "internal/service/connect.h"
+#include "internal/service/connect_uris.h"
 #include "internal/service/helper_answer.h"
 #include "internal/service/helper_location.h"
 #include "internal/text/escape_controls.h"
@@ -32,14 +32,14 @@ std::string notInstalled(const std::string& executable) {
 
 }  // namespace
 
-Machines ListConnected(const std::vector<std::string>& uris, const std::string& executable,
-                       const process::ChildLimits& limits, const process::RunHooks& hooks) {
-  Machines machines;
+entity::MachineList ListHosts(const std::vector<std::string>& uris, const std::string& executable,
+                              const process::ChildLimits& limits, const process::RunHooks& hooks) {
+  entity::MachineList list;
   const std::string helper = FindHelper(executable);
   if (helper.empty()) {
-    machines.errors.push_back(notInstalled(executable));
-    machines.answered = false;
-    return machines;
+    list.errors.push_back(notInstalled(executable));
+    list.answered = false;
+    return list;
   }
 
   std::vector<std::vector<std::string>> argvs;
@@ -48,26 +48,20 @@ Machines ListConnected(const std::vector<std::string>& uris, const std::string& 
   for (const std::string& uri : uris) argvs.push_back({helper, "--", uri});
   std::vector<process::ChildResult> results = process::RunChildren(argvs, limits, hooks);
 
-  const bool showHosts = uris.size() > 1;
-  if (showHosts) machines.hosts = HostCells(uris);
-  machines.answered = false;
+  const std::vector<std::string> hosts = HostCells(uris);
+  list.answered = false;
+  list.groups.reserve(uris.size());
   for (std::size_t i = 0; i < uris.size(); ++i) {
     HostAnswer answer = ReadHelperAnswer(uris[i], results[i], helper, limits);
     // Gone as soon as read: 100,000 records are held once, not twice.
     results[i] = process::ChildResult{};
     std::stable_sort(answer.vms.begin(), answer.vms.end(), entity::ByNameThenUUID);
-    machines.answered = machines.answered || answer.answered;
-    if (showHosts) machines.hostOf.insert(machines.hostOf.end(), answer.vms.size(), i);
-    if (machines.vms.empty()) {
-      machines.vms = std::move(answer.vms);
-    } else {
-      machines.vms.insert(machines.vms.end(), std::make_move_iterator(answer.vms.begin()),
-                          std::make_move_iterator(answer.vms.end()));
-    }
-    for (std::string& line : answer.notes) machines.notes.push_back(std::move(line));
-    for (std::string& line : answer.errors) machines.errors.push_back(std::move(line));
+    list.answered = list.answered || answer.answered;
+    list.groups.push_back({hosts[i], std::move(answer.vms)});
+    for (std::string& line : answer.notes) list.notes.push_back(std::move(line));
+    for (std::string& line : answer.errors) list.errors.push_back(std::move(line));
   }
-  return machines;
+  return list;
 }
 
 }  // namespace orvo::service

@@ -1,4 +1,4 @@
-#include "internal/service/connect.h"
+#include "internal/service/connect_uris.h"
 
 #include <algorithm>
 #include <map>
