@@ -5,10 +5,10 @@
 #include <optional>
 #include <set>
 
+#include "internal/text/ascii.h"
+
 namespace orvo::service {
 namespace {
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Where a URI's authority is: its user info from `start`, its host and port
 // from `host`, up to `end`.
@@ -49,9 +49,9 @@ std::vector<std::string> ConnectURIs(std::string_view value) {
   std::vector<std::string> uris;
   std::size_t at = 0;
   while (at < value.size()) {
-    while (at < value.size() && isSpace(value[at])) ++at;
+    while (at < value.size() && text::IsAsciiSpace(value[at])) ++at;
     const std::size_t start = at;
-    while (at < value.size() && !isSpace(value[at])) ++at;
+    while (at < value.size() && !text::IsAsciiSpace(value[at])) ++at;
     if (at > start) uris.emplace_back(value.substr(start, at - start));
   }
   return uris;

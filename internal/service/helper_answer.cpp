@@ -5,6 +5,7 @@
 
 #include "internal/service/helper_location.h"
 #include "internal/text/escape_controls.h"
+#include "internal/text/lines.h"
 #include "internal/text/message_line.h"
 
 namespace orvo::service {
@@ -29,17 +30,14 @@ std::string bytes(std::size_t count) {
 // library's warning, the loader's complaint) is a note led by the URI, so
 // that a flood of them can never pass for failures.
 void addLines(HostAnswer& answer, std::string_view lead, std::string_view err) {
-  while (!err.empty()) {
-    const std::size_t end = std::min(err.find('\n'), err.size());
-    const std::string_view line = err.substr(0, end);
-    err.remove_prefix(std::min(end + 1, err.size()));
-    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+  text::ForEachLine(err, [&](std::string_view line) {
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) return;
     if (line.starts_with("Error: ")) {
       answer.errors.push_back(text::EscapeControls(line));
     } else {
       answer.notes.push_back(std::string(lead) + text::EscapeControls(line));
     }
-  }
+  });
 }
 
 // Reads standard error as the runner kept it, and returns the bytes that are
