@@ -44,7 +44,13 @@ ssh_modes="plain shared"
 runs=3
 budget=30
 all_virsh=0
-usage() { sed -n '/^# usage:/,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 64; }
+# usage STATUS: the usage lines above, on standard output after --help.
+usage() {
+  local text
+  text=$(sed -n '/^# usage:/,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//')
+  if [[ $1 -eq 0 ]]; then echo "$text"; else echo "$text" >&2; fi
+  exit "$1"
+}
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
@@ -57,8 +63,8 @@ while [[ $# -gt 0 ]]; do
     --runs) runs=$2; shift 2 ;;
     --budget) budget=$2; shift 2 ;;
     --all-virsh) all_virsh=1; shift ;;
-    -h | --help) usage ;;
-    *) echo "fleet.sh: unknown argument: $1" >&2; usage ;;
+    -h | --help) usage 0 ;;
+    *) echo "fleet.sh: unknown argument: $1" >&2; usage 64 ;;
   esac
 done
 [[ $form == per-host || $form == shared ]] || { echo "fleet.sh: --daemons per-host or shared" >&2; exit 64; }
@@ -84,9 +90,15 @@ for program in "$orvo" "$helper" "$fixture"; do
   fi
 done
 
-max_hosts=0
-for n in $host_counts; do ((n > max_hosts)) && max_hosts=$n; done
-if ((max_hosts < 1 || max_hosts > 200)); then
+for n in $delays $host_counts $machine_counts $running $runs $budget; do
+  [[ $n =~ ^[0-9]+$ ]] || { echo "fleet.sh: not a whole number: $n" >&2; exit 64; }
+done
+# Ascending, so that one host's figures come first and serve the estimates.
+read -r -a list <<<"$host_counts"
+host_counts=$(printf '%s\n' "${list[@]}" | sort -nu | tr '\n' ' ')
+max_hosts=${host_counts% }
+max_hosts=${max_hosts##* }
+if ((${host_counts%% *} < 1 || max_hosts > 200)); then
   echo "fleet.sh: host counts must lie in 1..200" >&2
   exit 64
 fi

@@ -131,6 +131,7 @@ hosts_delay() {
     dir="$run/hosts/$i"
     stop_group_file "$dir/wire.group"
     # setsid: a process group of its own, stopped as a whole by its id.
+    # shellcheck disable=SC2016
     setsid -f sh -c 'echo $$ >"$1"; sleep infinity | "$2" "$3" "$4" "$5"' wire \
       "$dir/wire.group" "$fleet_dir/wire.sh" "$dir/wire.pid" "$dir/vde:tap://${tag}c$i" "$ms" \
       </dev/null >"$dir/wire.log" 2>&1

@@ -1,10 +1,11 @@
-# shellcheck shell=bash disable=SC2154
+# shellcheck shell=bash disable=SC2154,SC2317
 # Timed commands against the test hosts, sourced by bench/fleet.sh. Every run
 # is checked: a listing that missed a host or a machine, or failed, makes its
 # figure "FAIL" (and the reason goes to standard error), never a number.
 
 # uris_up COUNT: host I's daemon over ssh, through the run's own ssh wrapper,
 # in ${uris_plain[I]} and ${uris_shared[I]}; its address in ${ips[I]}.
+# shellcheck disable=SC2034 # read through a name reference, uris_$mode
 uris_plain=() uris_shared=() ips=()
 uris_up() {
   local i socket
