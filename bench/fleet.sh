@@ -18,15 +18,17 @@
 # usage: bench/fleet.sh [options]
 #   --build DIR       a build tree with orvo, orvo-libvirt and
 #                     orvo-libvirt-fixture (default: build/default, or $ORVO_BUILD)
-#   --delays "MS..."  one-way delays in ms (default: "0 10 50")
+#   --delays "MS..."  one-way delays in ms (default: 50, a round trip of
+#                     100 ms; "0 10 50" is the full run, and two or more
+#                     give the round trips each figure grows by)
 #   --hosts "N..."    host counts (default: "1 8 32 64")
 #   --machines "N..." machines behind each host (default: "10 1000")
 #   --running N       of which running, per daemon (default: 2)
 #   --daemons FORM    per-host: a daemon for each host (default); shared: one
 #                     daemon behind every host, the cheap form
 #   --ssh "MODE..."   plain, shared or both (default: "plain shared")
-#   --runs N          timed runs per figure, the median shown (default: 3);
-#                     a command expected to take over 10 s runs once
+#   --runs N          timed runs of orvo list and of ssh alone, the median
+#                     shown (default: 3); virsh, the slow reference, runs once
 #   --budget S        a virsh figure expected to take longer than S seconds is
 #                     estimated instead of run, marked "~" (default: 30)
 #   --all-virsh       run every virsh figure, whatever it takes
@@ -35,7 +37,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fleet_dir="$root/bench/fleet"
 build=${ORVO_BUILD:-$root/build/default}
-delays="0 10 50"
+delays=50
 host_counts="1 8 32 64"
 machine_counts="10 1000"
 running=2
@@ -229,10 +231,8 @@ for machines in $machine_counts; do
         ((hosts == 1)) || ssh_t=$(measure "$runs" ssh "$hosts" "$mode" 0)
         # One host's `virsh list --all`: ssh, then its calls one after another.
         one=$(awk -v s="$ssh_one" -v c="$calls_virsh" -v r="$rtt" 'BEGIN { printf "%.2f", s + c * r / 1000 }')
-        virsh_runs=$runs
-        awk -v e="$one" 'BEGIN { exit !(e > 10) }' && virsh_runs=1
         if [[ $all_virsh -eq 1 ]] || awk -v e="$one" -v b="$budget" 'BEGIN { exit !(e <= b) }'; then
-          par_t=$(measure "$virsh_runs" virsh_par "$hosts" "$mode" "$machines")
+          par_t=$(measure 1 virsh_par "$hosts" "$mode" "$machines")
         else
           par_t="~$one"
         fi
@@ -240,8 +240,7 @@ for machines in $machine_counts; do
         [[ -n $per_host && $per_host != FAIL && $per_host != ~* ]] || per_host=$one
         seq_est=$(awk -v p="$per_host" -v n="$hosts" 'BEGIN { printf "%.2f", p * n }')
         if [[ $all_virsh -eq 1 ]] || awk -v e="$seq_est" -v b="$budget" 'BEGIN { exit !(e <= b) }'; then
-          awk -v e="$seq_est" 'BEGIN { exit !(e > 10) }' && virsh_runs=1
-          seq_t=$(measure "$virsh_runs" virsh_seq "$hosts" "$mode" "$machines")
+          seq_t=$(measure 1 virsh_seq "$hosts" "$mode" "$machines")
         else
           seq_t="~$seq_est"
         fi
@@ -263,30 +262,39 @@ for machines in $machine_counts; do
 done
 
 echo
-echo "== all figures (seconds; median of $runs runs; \"~\" estimated, not run: ssh alone plus virsh's calls times the"
-echo "   round trip for one host, that times the hosts one after another; FAIL: a run did not list everything)"
+echo "== all figures (seconds; orvo and ssh alone the median of $runs runs, virsh one run; \"~\" estimated, not run:"
+echo "   ssh alone plus virsh's calls times the round trip for one host, that times the hosts one after another;"
+echo "   FAIL: a run did not list everything)"
 header
 cat "$run/table"
 
-# Round trips each figure grows by per round trip of delay, between the
-# smallest and the largest delay measured.
+# Round trips each figure of one host grows by per round trip of delay,
+# between the smallest and the largest delay measured; with one delay, the
+# figure over the round trip, which counts local work as round trips too.
+# With more hosts the cores they share, not the delay, set the figures.
 read -r -a delay_list <<<"$delays"
+lo=${delay_list[0]} hi=${delay_list[-1]}
+echo
 if ((${#delay_list[@]} > 1)); then
-  lo=${delay_list[0]} hi=${delay_list[-1]}
-  echo
-  echo "== round trips inferred: (figure at $hi ms - figure at $lo ms) / (round trip at $hi ms - at $lo ms)"
-  awk -v lo="$lo" -v hi="$hi" '
-    $3 == lo { t_lo[$1" "$2" "$5" "$6] = $7; r_lo[$1" "$2" "$5" "$6] = $4 }
-    $3 == hi { t_hi[$1" "$2" "$5" "$6] = $7; r_hi[$1" "$2" "$5" "$6] = $4; order[++n] = $1" "$2" "$5" "$6 }
-    END {
-      printf "%8s %6s %5s %10s %8s\n", "machines", "ssh", "hosts", "command", "trips"
-      for (i = 1; i <= n; i++) {
-        k = order[i]; split(k, f, " ")
-        a = t_lo[k]; b = t_hi[k]
-        if (a == "" || a ~ /^~|FAIL/ || b ~ /^~|FAIL/ || r_hi[k] == r_lo[k]) continue
-        printf "%8s %6s %5s %10s %8.1f\n", f[1], f[2], f[3], f[4], (b - a) * 1000 / (r_hi[k] - r_lo[k])
-      }
-    }' "$results"
+  echo "== round trips, one host: (figure at $hi ms - figure at $lo ms) / (round trip at $hi ms - at $lo ms)"
+else
+  echo "== round trips, one host, at most: figure / round trip (local work counted as round trips too)"
 fi
+awk -v lo="$lo" -v hi="$hi" '
+  $5 != 1 { next }
+  $3 == lo { t_lo[$1" "$2" "$6] = $7; r_lo[$1" "$2" "$6] = $4 }
+  $3 == hi { t_hi[$1" "$2" "$6] = $7; r_hi[$1" "$2" "$6] = $4; order[++n] = $1" "$2" "$6 }
+  END {
+    printf "%8s %6s %10s %8s\n", "machines", "ssh", "command", "trips"
+    for (i = 1; i <= n; i++) {
+      k = order[i]; split(k, f, " ")
+      a = t_lo[k]; b = t_hi[k]
+      if (a ~ /^~|FAIL/ || b ~ /^~|FAIL/) continue
+      if (lo == hi) trips = b * 1000 / r_hi[k]
+      else if (r_hi[k] == r_lo[k]) continue
+      else trips = (b - a) * 1000 / (r_hi[k] - r_lo[k])
+      printf "%8s %6s %10s %8.1f\n", f[1], f[2], f[3], trips
+    }
+  }' "$results"
 echo
 echo "   finished in $((SECONDS / 60)) min $((SECONDS % 60)) s"
