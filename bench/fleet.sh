@@ -98,8 +98,8 @@ done
 # Ascending, so that one host's figures come first and serve the estimates.
 read -r -a list <<<"$host_counts"
 host_counts=$(printf '%s\n' "${list[@]}" | sort -nu | tr '\n' ' ')
-max_hosts=${host_counts% }
-max_hosts=${max_hosts##* }
+host_counts=${host_counts% }
+max_hosts=${host_counts##* }
 if ((${host_counts%% *} < 1 || max_hosts > 200)); then
   echo "fleet.sh: host counts must lie in 1..200" >&2
   exit 64
@@ -178,7 +178,7 @@ header() {
     orvo/ssh "par/ssh" "seq/ssh"
 }
 
-echo "== fleet.sh: orvo at $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?'), binaries of $build"
+echo "== fleet.sh (scripts at $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')): the binaries of $build"
 echo "   daemons: $form ($([[ $form == per-host ]] && echo "one libvirt daemon behind each host" ||
   echo "one libvirt daemon behind every host")), $running machines running in each"
 echo "   hosts: $host_counts; one-way delays: $delays ms; machines: $machine_counts; ssh: $ssh_modes; runs: $runs"
@@ -223,16 +223,22 @@ for machines in $machine_counts; do
       least=$(awk -v r="$rtt" -v n="$((base + least_libvirt + slow))" 'BEGIN { printf "%.2f", n * r / 1000 }')
       echo "   ssh $mode: one listing brings $((bytes / 1024)) KiB back ($slow slow-start rounds);" \
         "least = ($base ssh + $least_libvirt libvirt + $slow) round trips = $least s"
-      ssh_one=$(measure "$runs" ssh 1 "$mode" 0)
+      measure "$runs" ssh 1 "$mode" 0
+      ssh_one=$figure
       header
       for hosts in $host_counts; do
-        orvo_t=$(measure "$runs" orvo "$hosts" "$mode" "$machines")
+        measure "$runs" orvo "$hosts" "$mode" "$machines"
+        orvo_t=$figure
         ssh_t=$ssh_one
-        ((hosts == 1)) || ssh_t=$(measure "$runs" ssh "$hosts" "$mode" 0)
+        if ((hosts > 1)); then
+          measure "$runs" ssh "$hosts" "$mode" 0
+          ssh_t=$figure
+        fi
         # One host's `virsh list --all`: ssh, then its calls one after another.
         one=$(awk -v s="$ssh_one" -v c="$calls_virsh" -v r="$rtt" 'BEGIN { printf "%.2f", s + c * r / 1000 }')
         if [[ $all_virsh -eq 1 ]] || awk -v e="$one" -v b="$budget" 'BEGIN { exit !(e <= b) }'; then
-          par_t=$(measure 1 virsh_par "$hosts" "$mode" "$machines")
+          measure 1 virsh_par "$hosts" "$mode" "$machines"
+          par_t=$figure
         else
           par_t="~$one"
         fi
@@ -240,7 +246,8 @@ for machines in $machine_counts; do
         [[ -n $per_host && $per_host != FAIL && $per_host != ~* ]] || per_host=$one
         seq_est=$(awk -v p="$per_host" -v n="$hosts" 'BEGIN { printf "%.2f", p * n }')
         if [[ $all_virsh -eq 1 ]] || awk -v e="$seq_est" -v b="$budget" 'BEGIN { exit !(e <= b) }'; then
-          seq_t=$(measure 1 virsh_seq "$hosts" "$mode" "$machines")
+          measure 1 virsh_seq "$hosts" "$mode" "$machines"
+          seq_t=$figure
         else
           seq_t="~$seq_est"
         fi

@@ -18,9 +18,10 @@ uris_up() {
 }
 
 # client COMMAND...: runs it with nothing of the user's: no configuration
-# directory, no agent, no default URI.
+# directory, no agent, no default URI; and ends it if it hangs, so that a
+# broken link cannot hold the run (in the foreground: Ctrl-C reaches it).
 client() {
-  env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" \
+  timeout --foreground 900 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" \
     XDG_CACHE_HOME="$run/home/.cache" XDG_RUNTIME_DIR="$run/home/run" LC_ALL=C.UTF-8 "$@"
 }
 
@@ -136,8 +137,9 @@ check_ssh() {
   done
 }
 
-# measure RUNS KIND HOSTS MODE MACHINES: runs KIND RUNS times and prints the
-# median in seconds, or FAIL (with the reason on standard error).
+# measure RUNS KIND HOSTS MODE MACHINES: runs KIND RUNS times and sets
+# `figure` to the median in seconds, or to FAIL (the reason on standard
+# error). In this shell, not a subshell, so that Ctrl-C ends the run at once.
 measure() {
   local runs=$1 kind=$2 hosts=$3 mode=$4 machines=$5 r t0 t1 times=()
   for ((r = 0; r < runs; r++)); do
@@ -147,13 +149,13 @@ measure() {
     "check_$kind" "$hosts" "$machines"
     if [[ -n $why ]]; then
       echo "fleet.sh: $kind, $hosts hosts, ssh $mode, $machines machines: $why" >&2
-      echo FAIL
+      figure=FAIL
       return
     fi
     times+=("$((t1 - t0))")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 }
-    END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.2f\n", m / 1e6 }'
+  figure=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 }
+    END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.2f\n", m / 1e6 }')
 }
 
 # ping_hosts COUNT: the round trip to hosts 1..COUNT, 20 echoes each, all at
