@@ -20,6 +20,9 @@ packages=(
   # apt from bringing in systemd.
   libvirt-daemon libvirt-daemon-system libvirt-daemon-system-sysv qemu-system-x86 qemu-utils
   openssh-server openssh-client netcat-openbsd
+  # bench/fleet.sh: test hosts in network namespaces behind links delayed in
+  # user space (vde_switch and wirefilter; the kernel may lack netem).
+  vde2 iproute2 iputils-ping
 )
 
 # macOS: the Homebrew formulae for the same. The compiler, make, the
