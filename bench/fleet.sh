@@ -78,7 +78,7 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "fleet.sh: must run as root (network namespaces, taps, sshd as root)" >&2
   exit 1
 fi
-for tool in vde_switch wirefilter ip bridge ping ssh ssh-keygen /usr/sbin/sshd virsh libvirtd setsid; do
+for tool in vde_switch wirefilter ip bridge ping ssh ssh-keygen /usr/sbin/sshd virsh libvirtd setsid nsenter; do
   command -v "$tool" >/dev/null || { echo "fleet.sh: $tool is needed (tools/install-deps.sh)" >&2; exit 1; }
 done
 orvo="$build/orvo"
@@ -112,25 +112,18 @@ source "$fleet_dir/daemons.sh"
 # shellcheck source=bench/fleet/measure.sh
 source "$fleet_dir/measure.sh"
 
-# Names of this run's own: a tag no link or namespace has yet, and a 10.N.0.0/24
-# no interface or route of this machine uses.
+# Names of this run's own: a tag no namespace has yet. The addresses are the
+# same in every run: each run's network is in namespaces of its own.
 tag=""
 for _ in $(seq 50); do
   candidate="fb$(printf '%04d' $((RANDOM % 10000)))"
-  if [[ ! -e /sys/class/net/${candidate}s ]] && ! ip netns list | grep -q "^${candidate}h"; then
+  if ! ip netns list | grep -q "^${candidate}[ch]"; then
     tag=$candidate
     break
   fi
 done
-[[ -n $tag ]] || { echo "fleet.sh: no free interface names" >&2; exit 1; }
-net=""
-for n in $(seq 200 254); do
-  if ! { ip -4 -o addr show; ip -4 route show table all; } | grep -q "10\.$n\."; then
-    net="10.$n.0"
-    break
-  fi
-done
-[[ -n $net ]] || { echo "fleet.sh: no free 10.N.0.0/24 among 10.200-10.254" >&2; exit 1; }
+[[ -n $tag ]] || { echo "fleet.sh: no free namespace names" >&2; exit 1; }
+net=10.200.0
 
 # A short path: it holds the ssh control sockets (at most 108 bytes).
 run=$(mktemp -d /tmp/fleet.XXXXXX)
@@ -182,7 +175,7 @@ echo "== fleet.sh (scripts at $(git -C "$root" rev-parse --short HEAD 2>/dev/nul
 echo "   daemons: $form ($([[ $form == per-host ]] && echo "one libvirt daemon behind each host" ||
   echo "one libvirt daemon behind every host")), $running machines running in each"
 echo "   hosts: $host_counts; one-way delays: $delays ms; machines: $machine_counts; ssh: $ssh_modes; runs: $runs"
-echo "   network $net.0/24, names ${tag}*, files in $run; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
+echo "   network $net.0/24 in namespaces ${tag}*, files in $run; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 
 started=$SECONDS
 hosts_prepare
@@ -213,9 +206,9 @@ for machines in $machine_counts; do
       run_ssh "$max_hosts" "$mode"
       check_ssh "$max_hosts" 0
       [[ -z $why ]] || echo "fleet.sh: warming ssh ($mode): $why" >&2
-      rx0=$(cat "/sys/class/net/${tag}v1/statistics/rx_bytes")
+      rx0=$(in_client cat "/sys/class/net/${tag}v1/statistics/rx_bytes")
       run_orvo 1 "$mode"
-      rx1=$(cat "/sys/class/net/${tag}v1/statistics/rx_bytes")
+      rx1=$(in_client cat "/sys/class/net/${tag}v1/statistics/rx_bytes")
       bytes=$((rx1 - rx0))
       slow=$(slow_start_rounds "$bytes")
       base=$least_ssh_plain

@@ -1,27 +1,39 @@
 # shellcheck shell=bash disable=SC2154
 # Test hosts behind delayed links, sourced by bench/fleet.sh.
 #
-# Host i is a network namespace "${tag}h$i" with one sshd on $net.(10+i). Its
-# packets go eth0 -> veth -> bridge "${tag}b$i" -> tap "${tag}a$i" -> a
-# vde_switch hub -> wirefilter (the delay, both ways) -> tap "${tag}c$i" -> the
-# client's bridge "${tag}s" ($net.1) in the root namespace. The kernel here has
-# no netem, hence the user-space delay. Neighbour and forwarding entries are
-# static: with dozens of hosts, learning over delayed links loses packets.
+# Nothing is made in the machine's own network namespace. The client side
+# (orvo, virsh, ssh, ping) runs in a namespace of its own, "${tag}c", with
+# $net.1 on the bridge "${tag}s"; host i is a namespace "${tag}h$i" with one
+# sshd on $net.(10+i). A host's packets go eth0 -> veth "${tag}v$i" -> bridge
+# "${tag}b$i" -> tap "${tag}a$i" -> a vde_switch hub -> wirefilter (the delay,
+# both ways) -> tap "${tag}t$i" -> the client's bridge; all but eth0 are in
+# the client's namespace. The kernel here has no netem, hence the user-space
+# delay. Neighbour and forwarding entries are static: with dozens of hosts,
+# learning over delayed links loses packets.
 #
-# Everything made is recorded in $run (created.*, pid files), and hosts_down
-# removes exactly that, so it is safe to call at any point of the set-up.
+# Every namespace made is listed in $run/created.netns and every process
+# started has a pid file in $run, and hosts_down stops and removes exactly
+# those, so it is safe to call at any point of the set-up.
 
-# hosts_prepare: the client's bridge, the ssh keys, the client configurations.
+# in_client COMMAND...: runs it in the client's namespace (/sys as seen from
+# there, too).
+in_client() { ip netns exec "${tag}c" "$@"; }
+
+# hosts_prepare: the client's namespace and bridge, the ssh keys, the client
+# configurations.
 hosts_prepare() {
   mkdir -p "$run/ssh" "$run/cm" "$run/home"
-  ip link add "${tag}s" type bridge
-  echo "${tag}s" >>"$run/created.links"
+  ip netns add "${tag}c"
+  echo "${tag}c" >>"$run/created.netns"
+  in_client sysctl -qw net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1
+  ip -n "${tag}c" link set lo up
+  ip -n "${tag}c" link add "${tag}s" type bridge
   # Set explicitly, a bridge's address stays put; otherwise it follows its
   # ports, and the hosts' static entries for it go stale.
-  client_mac=$(cat "/sys/class/net/${tag}s/address")
-  ip link set "${tag}s" address "$client_mac"
-  ip addr add "$net.1/24" dev "${tag}s"
-  ip link set "${tag}s" up
+  client_mac=$(in_client cat "/sys/class/net/${tag}s/address")
+  ip -n "${tag}c" link set "${tag}s" address "$client_mac"
+  ip -n "${tag}c" addr add "$net.1/24" dev "${tag}s"
+  ip -n "${tag}c" link set "${tag}s" up
 
   ssh-keygen -q -t ed25519 -N '' -C fleet-bench-host -f "$run/ssh/host_key"
   ssh-keygen -q -t ed25519 -N '' -C fleet-bench-client -f "$run/ssh/client_key"
@@ -61,8 +73,8 @@ host_ip() { echo "$net.$((10 + $1))"; }
 
 # host_up I: namespace, link, hub and sshd of host I, with no delay yet.
 host_up() {
-  local i=$1 ns="${tag}h$1" br="${tag}b$1" tap_a="${tag}a$1" tap_b="${tag}c$1" veth="${tag}v$1"
-  local ip dir
+  local i=$1 ns="${tag}h$1" br="${tag}b$1" tap_a="${tag}a$1" tap_b="${tag}t$1" veth="${tag}v$1"
+  local ip dir c="${tag}c"
   ip=$(host_ip "$i")
   dir="$run/hosts/$i"
   mkdir -p "$dir/vde"
@@ -70,22 +82,18 @@ host_up() {
   ip netns add "$ns"
   echo "$ns" >>"$run/created.netns"
   ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1
-  ip link add "$veth" type veth peer name eth0 netns "$ns"
-  echo "$veth" >>"$run/created.links"
-  ip link add "$br" type bridge
-  echo "$br" >>"$run/created.links"
-  ip tuntap add "$tap_a" mode tap
-  echo "$tap_a" >>"$run/created.links"
-  ip tuntap add "$tap_b" mode tap
-  echo "$tap_b" >>"$run/created.links"
+  ip -n "$c" link add "$veth" type veth peer name eth0 netns "$ns"
+  ip -n "$c" link add "$br" type bridge
+  ip -n "$c" tuntap add "$tap_a" mode tap
+  ip -n "$c" tuntap add "$tap_b" mode tap
   local link
   for link in "$veth" "$br" "$tap_a" "$tap_b"; do
-    sysctl -qw "net.ipv6.conf.$link.disable_ipv6=1"
+    in_client sysctl -qw "net.ipv6.conf.$link.disable_ipv6=1"
   done
-  ip link set "$veth" master "$br"
-  ip link set "$tap_a" master "$br"
-  ip link set "$tap_b" master "${tag}s"
-  for link in "$veth" "$br" "$tap_a" "$tap_b"; do ip link set "$link" up; done
+  ip -n "$c" link set "$veth" master "$br"
+  ip -n "$c" link set "$tap_a" master "$br"
+  ip -n "$c" link set "$tap_b" master "${tag}s"
+  for link in "$veth" "$br" "$tap_a" "$tap_b"; do ip -n "$c" link set "$link" up; done
   ip -n "$ns" addr add "$ip/24" dev eth0
   ip -n "$ns" link set lo up
   ip -n "$ns" link set eth0 up
@@ -93,10 +101,10 @@ host_up() {
   local host_mac
   host_mac=$(ip netns exec "$ns" cat /sys/class/net/eth0/address)
   ip -n "$ns" neigh replace "$net.1" lladdr "$client_mac" dev eth0 nud permanent
-  ip neigh replace "$ip" lladdr "$host_mac" dev "${tag}s" nud permanent
-  bridge fdb replace "$host_mac" dev "$tap_b" master static
+  ip -n "$c" neigh replace "$ip" lladdr "$host_mac" dev "${tag}s" nud permanent
+  bridge -n "$c" fdb replace "$host_mac" dev "$tap_b" master static
 
-  vde_switch --daemon --hub --tap "$tap_a" --sock "$dir/vde" --pidfile "$dir/vde.pid" \
+  in_client vde_switch --daemon --hub --tap "$tap_a" --sock "$dir/vde" --pidfile "$dir/vde.pid" \
     </dev/null >"$dir/vde.log" 2>&1
 
   cat >"$dir/sshd_config" <<EOF
@@ -132,14 +140,14 @@ hosts_delay() {
     stop_group_file "$dir/wire.group"
     # setsid: a process group of its own, stopped as a whole by its id.
     # shellcheck disable=SC2016
-    setsid -f sh -c 'echo $$ >"$1"; sleep infinity | "$2" "$3" "$4" "$5"' wire \
-      "$dir/wire.group" "$fleet_dir/wire.sh" "$dir/wire.pid" "$dir/vde:tap://${tag}c$i" "$ms" \
+    setsid -f ip netns exec "${tag}c" sh -c 'echo $$ >"$1"; sleep infinity | "$2" "$3" "$4" "$5"' wire \
+      "$dir/wire.group" "$fleet_dir/wire.sh" "$dir/wire.pid" "$dir/vde:tap://${tag}t$i" "$ms" \
       </dev/null >"$dir/wire.log" 2>&1
   done
   for ((i = 1; i <= count; i++)); do
     local ip tries=0
     ip=$(host_ip "$i")
-    until timeout 2 bash -c "exec 3<>/dev/tcp/$ip/22" 2>/dev/null; do
+    until timeout 2 ip netns exec "${tag}c" bash -c "exec 3<>/dev/tcp/$ip/22" 2>/dev/null; do
       if ((++tries > 60)); then
         echo "fleet.sh: host $i ($ip) does not answer on port 22" >&2
         return 1
@@ -191,16 +199,10 @@ hosts_down() {
     stop_pid_file "$dir/vde.pid"
     stop_pid_file "$dir/sshd.ownpid"
   done
+  # The links go with the client's namespace.
   local name
   if [[ -f $run/created.netns ]]; then
     while read -r name; do ip netns del "$name" 2>/dev/null || true; done <"$run/created.netns"
     rm -f "$run/created.netns"
-  fi
-  if [[ -f $run/created.links ]]; then
-    # The veths went with their namespaces; the rest goes here.
-    while read -r name; do
-      [[ -e /sys/class/net/$name ]] && ip link del "$name" 2>/dev/null
-    done <"$run/created.links"
-    rm -f "$run/created.links"
   fi
 }

@@ -17,11 +17,12 @@ uris_up() {
   done
 }
 
-# client COMMAND...: runs it with nothing of the user's: no configuration
+# client COMMAND...: runs it in the client's namespace with nothing of the
+# user's: no configuration
 # directory, no agent, no default URI; and ends it if it hangs, so that a
 # broken link cannot hold the run (in the foreground: Ctrl-C reaches it).
 client() {
-  timeout --foreground 900 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" \
+  timeout --foreground 900 nsenter --net="/run/netns/${tag}c" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" \
     XDG_CACHE_HOME="$run/home/.cache" XDG_RUNTIME_DIR="$run/home/run" LC_ALL=C.UTF-8 "$@"
 }
 
@@ -163,7 +164,7 @@ measure() {
 ping_hosts() {
   local count=$1 i pids=()
   for ((i = 1; i <= count; i++)); do
-    ping -n -q -c 20 -i 0.2 "$(host_ip "$i")" >"$run/out/ping.$i" 2>&1 &
+    client ping -n -q -c 20 -i 0.2 "$(host_ip "$i")" >"$run/out/ping.$i" 2>&1 &
     pids+=("$!")
   done
   for ((i = 0; i < count; i++)); do wait "${pids[i]}" || true; done
