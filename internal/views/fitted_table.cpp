@@ -1,9 +1,12 @@
 #include "internal/views/fitted_table.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 
+#include "internal/text/utf8.h"
 #include "internal/ui/table_builder.h"
 #include "internal/ui/text_width.h"
 #include "internal/ui/truncate.h"
@@ -23,6 +26,44 @@ std::string builtTable(std::vector<std::string> headings, std::vector<ui::TableR
 std::string shortened(std::string text, int width) {
   if (ui::TextWidth(text) <= width) return text;
   return ui::TruncateToWidth(text, width, "…");
+}
+
+// `text` in at most `width` cells, starting with "…" when it had to be cut:
+// its end kept.
+std::string shortenedAtStart(const std::string& text, int width) {
+  if (ui::TextWidth(text) <= width) return text;
+  const int room = width - ui::TextWidth("…");
+  if (room <= 0) return ui::TruncateToWidth(text, width, "…");
+  // The longest tail that fits, begun at a character boundary.
+  std::size_t from = text.size();
+  for (std::size_t at = text.size(); at-- > 0;) {
+    if (text::IsContinuationByte(static_cast<unsigned char>(text[at]))) continue;
+    if (ui::TextWidth(std::string_view(text).substr(at)) > room) break;
+    from = at;
+  }
+  return "…" + text.substr(from);
+}
+
+// The cells of a keepApart column cut to `width`: at their ends, unless that
+// makes two different cells alike and cutting at their starts does not.
+void shortenApart(std::vector<ui::TableRow>& rows, std::size_t column, int width) {
+  std::map<std::string, std::string> atEnd;
+  std::map<std::string, std::string> atStart;
+  for (const ui::TableRow& row : rows) {
+    if (column >= row.size() || atEnd.count(row[column]) != 0) continue;
+    atEnd.emplace(row[column], shortened(row[column], width));
+    atStart.emplace(row[column], shortenedAtStart(row[column], width));
+  }
+  auto distinct = [](const std::map<std::string, std::string>& forms) {
+    std::set<std::string> seen;
+    for (const auto& [cell, form] : forms)
+      if (!seen.insert(form).second) return false;
+    return true;
+  };
+  const std::map<std::string, std::string>& forms = distinct(atEnd) || !distinct(atStart) ? atEnd : atStart;
+  for (ui::TableRow& row : rows) {
+    if (column < row.size()) row[column] = forms.at(row[column]);
+  }
 }
 
 // Every line cut to `width` cells. The lines of a drawn table are all as
@@ -83,6 +124,9 @@ std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui:
     if (widths[c] == 0) continue;
     shownHeadings.push_back(shortened(std::move(headings[c]), widths[c]));
     span += widths[c] + kCellGap;
+  }
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].keepApart && widths[c] > 0) shortenApart(rows, c, widths[c]);
   }
   for (ui::TableRow& row : rows) {
     ui::TableRow shown;

@@ -13,6 +13,10 @@ struct TableColumn {
   std::string heading;
   bool text = false;
   int leaveOutRank = 0;
+  // Cells that name something apart (hosts): when cutting their ends would
+  // make two different cells look alike, they are cut at their starts
+  // instead ("…/a.xml", "…/b.xml").
+  bool keepApart = false;
 };
 
 // The table's text for a terminal `terminalColumns` wide (0: no terminal).

@@ -56,7 +56,7 @@ std::string screen(const std::vector<entity::HostGroup>& groups, int terminalCol
                                       {"vCPU", false, kCPURank},
                                       {"Memory", false, kMemoryRank},
                                       {"Datastore", true, kDatastoreRank}};
-  if (withHosts) columns.push_back({"Host", true, kHostRank});
+  if (withHosts) columns.push_back({"Host", true, kHostRank, true});
   std::vector<ui::TableRow> rows;
   rows.reserve(total);
   for (const entity::HostGroup& group : groups) {

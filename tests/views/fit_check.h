@@ -111,7 +111,11 @@ inline std::vector<std::string> Faults(const std::string& screen, const std::vec
       const std::string& full = *wanted[kinds[c]];
       if (got == full) continue;
       const bool text = kinds[c] == 1 || kinds[c] == 4 || kinds[c] == 5;
-      const bool cut = !cell.empty() && cell.back() == "…" && full.starts_with(got.substr(0, got.size() - 3));
+      const bool cutAtEnd = !cell.empty() && cell.back() == "…" && full.starts_with(got.substr(0, got.size() - 3));
+      // A host may be cut at its start instead, so that two hosts alike at
+      // the start stay apart.
+      const bool cutAtStart = kinds[c] == 5 && !cell.empty() && cell.front() == "…" && full.ends_with(got.substr(3));
+      const bool cut = cutAtEnd || cutAtStart;
       const bool readable = cell.size() >= 8 || starts.size() == 1;
       if (!text || !cut || !readable) faults.push_back("cell \"" + got + "\" for \"" + full + "\": " + lines[4 + m]);
     }

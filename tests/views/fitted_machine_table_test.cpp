@@ -247,6 +247,33 @@ TEST(FittedMachineTable, EveryWidthFrom1To120KeepsEveryRowReadable) {
   }
 }
 
+// Hosts that differ only at their ends (two node files side by side, two
+// ports of one long host) are cut at their starts, so that their cells still
+// tell them apart; hosts that differ early keep their starts.
+TEST(FittedMachineTable, HostCellsThatWouldLookAlikeAreCutAtTheirStarts) {
+  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  auto twoHosts = [](const std::string& a, const std::string& b) {
+    entity::MachineList machines;
+    machines.groups = {{a, {{"", VMStatus::Running, "web", false, 2, "", 4}}},
+                       {b, {{"", VMStatus::Stopped, "db", false, 1, "", 1}}}};
+    return machines;
+  };
+  EXPECT_EQ(MachinesScreen(twoHosts("test:///srv/nodes/rack-a/a.xml", "test:///srv/nodes/rack-a/b.xml"), 30),
+            " Virtual machines  Total: 2  Run: 1 \n\n"
+            "Status   Name  Host           \n" +
+                Rule(30) +
+                "\n"
+                "Running  web   …s/rack-a/a.xml\n"
+                "Stopped  db    …s/rack-a/b.xml\n");
+  EXPECT_EQ(MachinesScreen(twoHosts("kvm-node-17.dc-west.example.net", "kvm-node-18.dc-west.example.net"), 30),
+            " Virtual machines  Total: 2  Run: 1 \n\n"
+            "Status   Name  Host           \n" +
+                Rule(30) +
+                "\n"
+                "Running  web   kvm-node-17.dc…\n"
+                "Stopped  db    kvm-node-18.dc…\n");
+}
+
 TEST(FittedMachineTable, WideCharactersAreCutWhole) {
   // "表" (U+8868) and the kana take two cells each, "⸻" (U+2E3B) four: a
   // character that does not fit whole is left out, and the line stays
