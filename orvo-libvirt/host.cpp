@@ -30,8 +30,9 @@ void addError(Listing& listing, std::string reason) {
 
 struct Connection {
   virConnectPtr conn = nullptr;
+  bool leaveOpen = false;
   ~Connection() {
-    if (conn != nullptr) virConnectClose(conn);
+    if (conn != nullptr && !leaveOpen) virConnectClose(conn);
   }
 };
 
@@ -134,9 +135,10 @@ bool needsRequests(const Stats& s, bool askAutostart) {
 
 }  // namespace
 
-Listing ListHost(const std::string& uri) {
+Listing ListHost(const std::string& uri, bool leaveOpen) {
   Listing listing;
   Connection connection;
+  connection.leaveOpen = leaveOpen;
   // Read-only: listing needs nothing more, and the read-only socket of a
   // system daemon is open to users who may not manage its machines.
   connection.conn = virConnectOpenReadOnly(uri.c_str());

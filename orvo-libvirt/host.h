@@ -22,6 +22,10 @@ struct Listing {
 // running domain (its description), and those that do not wait on each other
 // are in flight together. A driver without bulk statistics, or that leaves a
 // field out of them, is asked per domain for what is missing.
-Listing ListHost(const std::string& uri);
+//
+// The connection is closed before this returns, unless `leaveOpen` is true:
+// closing a remote connection waits a round trip for the far end's answer,
+// which a program about to end need not wait for; its end closes the socket.
+Listing ListHost(const std::string& uri, bool leaveOpen = false);
 
 }  // namespace orvo::libvirt
