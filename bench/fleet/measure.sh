@@ -82,6 +82,17 @@ run_orvo() {
 }
 check_orvo() { why=$(check_listing "$run/out/orvo" "${statuses[0]}" "$1" "$2"); }
 
+# statuses[i] of each of the caller's background pids[1..N] (bash lets a
+# function see its caller's locals).
+wait_each() {
+  local i
+  statuses=()
+  for ((i = 1; i <= $1; i++)); do
+    statuses[i]=0
+    wait "${pids[i]}" || statuses[i]=$?
+  done
+}
+
 run_virsh_par() {
   local -n list="uris_$2"
   local i pids=()
@@ -89,11 +100,7 @@ run_virsh_par() {
     client virsh -c "${list[i]}" list --all >"$run/out/virsh.$i" 2>&1 &
     pids[i]=$!
   done
-  statuses=()
-  for ((i = 1; i <= $1; i++)); do
-    statuses[i]=0
-    wait "${pids[i]}" || statuses[i]=$?
-  done
+  wait_each "$1"
 }
 run_virsh_seq() {
   local -n list="uris_$2"
@@ -121,11 +128,7 @@ run_ssh() {
     client "$run/ssh/ssh-$2" "root@${ips[i]}" true >"$run/out/ssh.$i" 2>&1 &
     pids[i]=$!
   done
-  statuses=()
-  for ((i = 1; i <= $1; i++)); do
-    statuses[i]=0
-    wait "${pids[i]}" || statuses[i]=$?
-  done
+  wait_each "$1"
 }
 check_ssh() {
   local i

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/list_screens.h"
+#include "tests/e2e/needs_libvirt_helper.h"
 #include "tests/support/libvirt_node.h"
 #include "tests/support/run_orvo.h"
 #include "tests/views/fit_check.h"
@@ -17,42 +18,15 @@
 namespace orvo::e2e {
 namespace {
 
+using libvirt::MakeDomain;
 using libvirt::Node;
-using libvirt::NodeDisk;
 using libvirt::NodeDomain;
 using libvirt::NodeFile;
 using libvirt::NodePool;
 using libvirt::TestUUID;
 using list::Rule;
 
-// Skipped only where libvirt's development files were missing at build time,
-// and never in CI, which has them.
-#ifdef ORVO_LIBVIRT_BINARY
-#define ORVO_NEEDS_LIBVIRT_HELPER()
-#else
-#define ORVO_NEEDS_LIBVIRT_HELPER()                                                       \
-  do {                                                                                    \
-    const char* ci = std::getenv("CI");                                                   \
-    if (ci != nullptr && std::string(ci) == "true")                                       \
-      FAIL() << "orvo-libvirt was not built, and CI must run these tests: install "       \
-                "libvirt-dev (tools/install-deps.sh) and configure again";                \
-    GTEST_SKIP() << "orvo-libvirt was not built (libvirt's development files were not "   \
-                    "found): install libvirt-dev and configure again to run these tests"; \
-  } while (false)
-#endif
-
 constexpr std::uint64_t kGiB = 1024 * 1024;  // in KiB
-
-NodeDomain domain(std::string name, int uuid, int runstate, std::uint64_t memoryKiB, int vcpus, std::string disk) {
-  NodeDomain d;
-  d.name = std::move(name);
-  d.uuid = TestUUID(uuid);
-  d.runstate = runstate;
-  d.memoryKiB = memoryKiB;
-  d.vcpus = vcpus;
-  if (!disk.empty()) d.disks = {NodeDisk{disk}};
-  return d;
-}
 
 NodePool pool(std::string name, int uuid, std::string path, std::string volume) {
   NodePool p;
@@ -69,10 +43,10 @@ Node fleet() {
   node.pools = {pool("ssd-pool-rack-a-primary", 900, "/srv/ssd", "web.qcow2"),
                 pool("fast", 901, "/srv/fast", "db.qcow2"), pool("backup-archive", 902, "/srv/backup", "mail.qcow2")};
   node.domains = {
-      domain("web-frontend-production-01", 1, 1, 128 * kGiB, 16, "/srv/ssd/web.qcow2"),  // running
-      domain("db", 2, 5, 4 * kGiB, 2, "/srv/fast/db.qcow2"),                             // shut off
-      domain("build-runner-7", 3, 3, 16 * kGiB, 4, ""),                                  // paused
-      domain("mail", 4, 6, 1 * kGiB, 1, "/srv/backup/mail.qcow2"),                       // crashed
+      MakeDomain("web-frontend-production-01", 1, 1, 128 * kGiB, 16, "/srv/ssd/web.qcow2"),  // running
+      MakeDomain("db", 2, 5, 4 * kGiB, 2, "/srv/fast/db.qcow2"),                             // shut off
+      MakeDomain("build-runner-7", 3, 3, 16 * kGiB, 4, ""),                                  // paused
+      MakeDomain("mail", 4, 6, 1 * kGiB, 1, "/srv/backup/mail.qcow2"),                       // crashed
   };
   return node;
 }
@@ -204,7 +178,7 @@ TEST(ListLibvirtFit, InColourOnATerminal) {
 TEST(ListLibvirtFit, TwoHostsAtEveryWidth) {
   ORVO_NEEDS_LIBVIRT_HELPER();
   Node second;
-  second.domains = {domain("a-second-host-machine-with-a-long-name", 7, 1, 64 * kGiB, 32, "")};
+  second.domains = {MakeDomain("a-second-host-machine-with-a-long-name", 7, 1, 64 * kGiB, 32, "")};
   NodeFile a(fleet());
   NodeFile b(second);
   const std::string connect = a.URI() + " " + b.URI();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/e2e/list_screens.h"
+#include "tests/e2e/needs_libvirt_helper.h"
 #include "tests/support/files.h"
 #include "tests/support/libvirt_node.h"
 #include "tests/support/run_orvo.h"
@@ -18,8 +19,8 @@
 namespace orvo::e2e {
 namespace {
 
+using libvirt::MakeDomain;
 using libvirt::Node;
-using libvirt::NodeDisk;
 using libvirt::NodeDomain;
 using libvirt::NodeFile;
 using libvirt::NodePool;
@@ -27,22 +28,6 @@ using libvirt::NodeVolume;
 using libvirt::TestUUID;
 using list::Rule;
 using Env = std::vector<std::pair<std::string, std::string>>;
-
-// Skipped only where libvirt's development files were missing at build time,
-// and never in CI, which has them.
-#ifdef ORVO_LIBVIRT_BINARY
-#define ORVO_NEEDS_LIBVIRT_HELPER()
-#else
-#define ORVO_NEEDS_LIBVIRT_HELPER()                                                       \
-  do {                                                                                    \
-    const char* ci = std::getenv("CI");                                                   \
-    if (ci != nullptr && std::string(ci) == "true")                                       \
-      FAIL() << "orvo-libvirt was not built, and CI must run these tests: install "       \
-                "libvirt-dev (tools/install-deps.sh) and configure again";                \
-    GTEST_SKIP() << "orvo-libvirt was not built (libvirt's development files were not "   \
-                    "found): install libvirt-dev and configure again to run these tests"; \
-  } while (false)
-#endif
 
 constexpr std::uint64_t kMiB = 1024;  // in KiB
 
@@ -56,26 +41,15 @@ Node everyState() {
   fast.targetPath = "/srv/fast";
   fast.volumes = {{"alpha.qcow2", ""}, {"echo.qcow2", ""}};
   node.pools = {fast};
-  auto domain = [](std::string name, int uuid, int runstate, std::uint64_t memoryKiB, int vcpus,
-                   std::string disk = "") {
-    NodeDomain d;
-    d.name = std::move(name);
-    d.uuid = TestUUID(uuid);
-    d.runstate = runstate;
-    d.memoryKiB = memoryKiB;
-    d.vcpus = vcpus;
-    if (!disk.empty()) d.disks = {NodeDisk{disk}};
-    return d;
-  };
   node.domains = {
-      domain("hotel", 8, 0, 512 * kMiB, 1),                              // no state: Unknown
-      domain("golf", 7, 7, 1536 * kMiB, 2),                              // pmsuspended: Paused
-      domain("foxtrot", 6, 6, 1024 * kMiB, 1, "[datastore1] f/f.vmdk"),  // crashed: Failed
-      domain("echo", 5, 5, 4096 * kMiB, 4, "/srv/fast/echo.qcow2"),      // shut off: Stopped
-      domain("delta", 4, 4, 2048 * kMiB, 2),                             // in shutdown: Running
-      domain("charlie", 3, 3, 64 * kMiB, 1, "/elsewhere/c.img"),         // paused: Paused
-      domain("bravo", 2, 2, 2048 * kMiB + 1, 8),                         // blocked: Running
-      domain("alpha", 1, 1, 8192 * kMiB, 16, "/srv/fast/alpha.qcow2"),   // running: Running
+      MakeDomain("hotel", 8, 0, 512 * kMiB, 1),                              // no state: Unknown
+      MakeDomain("golf", 7, 7, 1536 * kMiB, 2),                              // pmsuspended: Paused
+      MakeDomain("foxtrot", 6, 6, 1024 * kMiB, 1, "[datastore1] f/f.vmdk"),  // crashed: Failed
+      MakeDomain("echo", 5, 5, 4096 * kMiB, 4, "/srv/fast/echo.qcow2"),      // shut off: Stopped
+      MakeDomain("delta", 4, 4, 2048 * kMiB, 2),                             // in shutdown: Running
+      MakeDomain("charlie", 3, 3, 64 * kMiB, 1, "/elsewhere/c.img"),         // paused: Paused
+      MakeDomain("bravo", 2, 2, 2048 * kMiB + 1, 8),                         // blocked: Running
+      MakeDomain("alpha", 1, 1, 8192 * kMiB, 16, "/srv/fast/alpha.qcow2"),   // running: Running
   };
   return node;
 }

@@ -6,12 +6,9 @@
 // hosts need no libvirt daemon: ssh gives up before reaching one.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/process_tree.h"
 #include "tests/support/sshd_fixture.h"
 #include "tests/support/tmux.h"
 #include "tests/support/tools.h"
@@ -53,50 +51,11 @@ std::string unavailable() {
     }                                                                  \
   } while (false)
 
-// The fields of /proc/PID/stat that tell who a process belongs to.
-struct Stat {
-  int pid = 0;
-  std::string name;
-  char state = '?';
-  int parent = 0;
-  int group = 0;
-  int session = 0;
-};
-
-// "PID (NAME) STATE PPID PGRP SESSION ..."; the name may hold blanks and
-// parentheses, so it ends at the last ")".
-std::optional<Stat> parseStat(const std::string& line) {
-  const std::size_t open = line.find('(');
-  const std::size_t close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
-  Stat s;
-  s.pid = std::atoi(line.c_str());
-  s.name = line.substr(open + 1, close - open - 1);
-  std::istringstream rest(line.substr(close + 1));
-  if (!(rest >> s.state >> s.parent >> s.group >> s.session)) return std::nullopt;
-  return s;
-}
-
-// Every process on the machine but the zombies, which are gone but for
-// being reaped.
-std::vector<Stat> processes() {
-  std::vector<Stat> all;
-  DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return all;
-  while (const dirent* entry = ::readdir(proc)) {
-    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    std::string line = ReadFile(std::string("/proc/") + entry->d_name + "/stat");
-    if (auto s = parseStat(line); s && s->state != 'Z' && s->state != 'X') all.push_back(*s);
-  }
-  ::closedir(proc);
-  return all;
-}
-
 // What the servers' ssh wrappers wrote as they started: each ssh, then the
 // helper that started it.
 struct Started {
-  std::vector<Stat> ssh;
-  std::vector<Stat> helpers;
+  std::vector<ProcessEntry> ssh;
+  std::vector<ProcessEntry> helpers;
 };
 
 Started readStartLog(const std::string& path, Started into) {
@@ -104,8 +63,8 @@ Started readStartLog(const std::string& path, Started into) {
   std::string self;
   std::string parent;
   while (std::getline(log, self) && std::getline(log, parent)) {
-    auto s = parseStat(self);
-    auto p = parseStat(parent);
+    auto s = ParseStat(self);
+    auto p = ParseStat(parent);
     if (s && p) {
       into.ssh.push_back(*s);
       into.helpers.push_back(*p);
@@ -115,34 +74,16 @@ Started readStartLog(const std::string& path, Started into) {
 }
 
 // The processes still there that orvo started: in a session or process
-// group one of its helpers had, or below orvo or a helper.
-std::vector<std::string> leftBehind(int orvo, const Started& started) {
-  std::set<int> sessions;
-  std::set<int> groups;
-  std::set<int> roots = {orvo};
+// group one of its helpers had, or below orvo or a helper. Zombies are gone
+// but for being reaped.
+std::vector<std::string> leftBehind(pid_t orvo, const Started& started) {
+  std::set<pid_t> roots = {orvo};
   for (const auto* list : {&started.ssh, &started.helpers}) {
-    for (const Stat& s : *list) {
-      sessions.insert(s.session);
-      groups.insert(s.group);
-      roots.insert(s.pid);
-    }
+    for (const ProcessEntry& s : *list) roots.insert({s.pid, s.group, s.session});
   }
-  const std::vector<Stat> all = processes();
-  std::map<int, int> parents;
-  for (const Stat& s : all) parents[s.pid] = s.parent;
-  auto parentOf = [&](int pid) {
-    auto found = parents.find(pid);
-    return found == parents.end() ? 0 : found->second;
-  };
   std::vector<std::string> found;
-  for (const Stat& s : all) {
-    std::string why;
-    if (sessions.count(s.session)) why = "in session " + std::to_string(s.session) + ", a helper's";
-    if (groups.count(s.group)) why = "in process group " + std::to_string(s.group) + ", a helper's";
-    for (int pid = s.pid, hops = 0; pid > 1 && hops < 64; pid = parentOf(pid), ++hops) {
-      if (roots.count(pid)) why = "below " + std::to_string(pid) + ", orvo or its helper";
-    }
-    if (!why.empty()) found.push_back(std::to_string(s.pid) + " (" + s.name + ") " + why);
+  for (const ProcessEntry& p : ProcessesFrom(roots)) {
+    if (p.state != 'Z' && p.state != 'X') found.push_back(std::to_string(p.pid) + " (" + p.name + ")");
   }
   return found;
 }
@@ -265,8 +206,8 @@ TEST_F(SshThatWouldAsk, NothingItStartedRemains) {
   ASSERT_TRUE(typed.ended) << joined(typed.screen);
   const Started started = readStartLog(stranger_->StartLog(), readStartLog(known_->StartLog(), {}));
   ASSERT_EQ(started.ssh.size(), 2u) << "one ssh for each URI";
-  const int orvo = started.helpers[0].parent;
-  for (const Stat& helper : started.helpers) {
+  const pid_t orvo = started.helpers[0].parent;
+  for (const ProcessEntry& helper : started.helpers) {
     EXPECT_EQ(helper.name, "orvo-libvirt");
     EXPECT_EQ(helper.parent, orvo) << "both helpers are orvo's";
   }

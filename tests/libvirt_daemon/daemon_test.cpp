@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "tests/libvirt_daemon/real_machines.h"
-#include "tests/libvirt_daemon/silent_listener.h"
+#include "tests/support/silent_listener.h"
 
 namespace orvo::e2e::real {
 namespace {

@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "tests/libvirt_daemon/real_machines.h"
-#include "tests/libvirt_daemon/silent_listener.h"
 #include "tests/support/files.h"
 #include "tests/support/process_tree.h"
+#include "tests/support/silent_listener.h"
 
 namespace orvo::e2e::real {
 namespace {

@@ -3,6 +3,7 @@
 // Helpers of the runner's tests: running a piece of the test in a process
 // of its own (for what would end or change the test process itself), and
 // scratch files.
+#include <gtest/gtest.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,12 +20,29 @@
 #include <thread>
 #include <vector>
 
+#include "internal/process/run_children.h"
+
 namespace orvo::process::testing {
 
 inline std::vector<std::string> Shell(const std::string& script, std::vector<std::string> args = {}) {
   std::vector<std::string> argv = {"/bin/sh", "-c", script, "sh"};
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
+}
+
+// A runner test run twice: learning of a child's end from the system's exit
+// descriptor, and by asking now and then, as on a system that has none.
+class ExitWatchModes : public ::testing::TestWithParam<bool> {
+ protected:
+  ChildLimits limits() const {
+    ChildLimits l;
+    l.watchExits = GetParam();
+    return l;
+  }
+};
+
+inline std::string ExitWatchName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "ExitDescriptor" : "Polling";
 }
 
 struct Forked {

@@ -22,14 +22,7 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using testing::Shell;
 
-class LeftoversTest : public ::testing::TestWithParam<bool> {
- protected:
-  ChildLimits limits() const {
-    ChildLimits l;
-    l.watchExits = GetParam();
-    return l;
-  }
-};
+class LeftoversTest : public testing::ExitWatchModes {};
 
 TEST_P(LeftoversTest, NothingAChildStartedOutlivesTheRun) {
   // Two processes that ignore SIGTERM and hold the pipes: one in the
@@ -91,9 +84,7 @@ TEST_P(LeftoversTest, AChildHasNoTerminalToAskOn) {
   EXPECT_EQ(ids[3], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ExitWatch, LeftoversTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "ExitDescriptor" : "Polling";
-});
+INSTANTIATE_TEST_SUITE_P(ExitWatch, LeftoversTest, ::testing::Bool(), testing::ExitWatchName);
 
 }  // namespace
 }  // namespace orvo::process

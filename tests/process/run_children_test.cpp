@@ -22,12 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-std::vector<std::string> shell(const std::string& script, std::vector<std::string> args = {}) {
-  std::vector<std::string> argv = {"/bin/sh", "-c", script, "sh"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return argv;
-}
+using testing::Shell;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -39,18 +34,11 @@ void expectNoChildrenLeft() {
   EXPECT_EQ(errno, ECHILD);
 }
 
-class ChildrenTest : public ::testing::TestWithParam<bool> {
- protected:
-  ChildLimits limits() const {
-    ChildLimits l;
-    l.watchExits = GetParam();
-    return l;
-  }
-};
+class ChildrenTest : public testing::ExitWatchModes {};
 
 TEST_P(ChildrenTest, ExitStatusAndBothStreams) {
   std::vector<ChildResult> r = RunChildren(
-      {shell("echo out; echo err >&2; exit 3"), shell("printf 'no line feed'"), shell("kill -SEGV $$")}, limits());
+      {Shell("echo out; echo err >&2; exit 3"), Shell("printf 'no line feed'"), Shell("kill -SEGV $$")}, limits());
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0].end, ChildEnd::Exited);
   EXPECT_EQ(r[0].code, 3);
@@ -72,7 +60,7 @@ TEST_P(ChildrenTest, FloodingBothStreamsAtOnceDoesNotDeadlock) {
   ChildLimits l = limits();
   l.maxErrorOutput = 8 << 20;
   const std::string flood = "head -c 3000000 /dev/zero | tr '\\0' o & head -c 3000000 /dev/zero | tr '\\0' e >&2; wait";
-  std::vector<ChildResult> r = RunChildren({shell(flood), shell(flood), shell(flood)}, l);
+  std::vector<ChildResult> r = RunChildren({Shell(flood), Shell(flood), Shell(flood)}, l);
   for (const ChildResult& c : r) {
     EXPECT_EQ(c.end, ChildEnd::Exited);
     EXPECT_EQ(c.out, std::string(3000000, 'o'));
@@ -85,7 +73,7 @@ TEST_P(ChildrenTest, AFloodOfErrorsKeepsItsFirstAndLastWords) {
   ChildLimits l = limits();
   l.maxErrorOutput = 20;
   std::vector<ChildResult> r = RunChildren(
-      {shell("printf 'first one\\n' >&2; head -c 1000000 /dev/zero | tr '\\0' e >&2; printf '\\nlast one\\n' >&2; "
+      {Shell("printf 'first one\\n' >&2; head -c 1000000 /dev/zero | tr '\\0' e >&2; printf '\\nlast one\\n' >&2; "
              "echo done")},
       l);
   EXPECT_EQ(r[0].end, ChildEnd::Exited);
@@ -99,7 +87,7 @@ TEST_P(ChildrenTest, TooMuchOutputEndsTheChild) {
   ChildLimits l = limits();
   l.maxOutput = 100000;
   const Clock::time_point start = Clock::now();
-  std::vector<ChildResult> r = RunChildren({shell("yes")}, l);
+  std::vector<ChildResult> r = RunChildren({Shell("yes")}, l);
   EXPECT_EQ(r[0].end, ChildEnd::TooMuchOutput);
   EXPECT_LT(secondsSince(start), 5.0);
   expectNoChildrenLeft();
@@ -109,9 +97,9 @@ TEST_P(ChildrenTest, ChildrenThatNeverEndAreKilledAtTheDeadline) {
   ChildLimits l = limits();
   l.deadline = milliseconds(300);
   const Clock::time_point start = Clock::now();
-  std::vector<ChildResult> r = RunChildren({shell("echo partial; sleep 100"),
-                                            shell("exec >&- 2>&-; sleep 100"),  // closes its pipes and lives on
-                                            shell("trap '' TERM INT HUP; sleep 100"), shell("echo quick")},
+  std::vector<ChildResult> r = RunChildren({Shell("echo partial; sleep 100"),
+                                            Shell("exec >&- 2>&-; sleep 100"),  // closes its pipes and lives on
+                                            Shell("trap '' TERM INT HUP; sleep 100"), Shell("echo quick")},
                                            l);
   const double elapsed = secondsSince(start);
   EXPECT_GE(elapsed, 0.3);
@@ -131,7 +119,7 @@ TEST_P(ChildrenTest, AChildThatEndsWhileItsOwnChildHoldsThePipesIsDoneAtOnce) {
   ChildLimits l = limits();
   l.deadline = milliseconds(5000);
   const Clock::time_point start = Clock::now();
-  std::vector<ChildResult> r = RunChildren({shell("sleep 30 & echo $!; echo said >&2")}, l);
+  std::vector<ChildResult> r = RunChildren({Shell("sleep 30 & echo $!; echo said >&2")}, l);
   const double elapsed = secondsSince(start);
   ASSERT_EQ(r[0].end, ChildEnd::Exited);
   EXPECT_EQ(r[0].code, 0);
@@ -148,7 +136,7 @@ TEST_P(ChildrenTest, AChildThatEndsWhileAProcessOutsideItsGroupKeepsWritingIsDon
   ChildLimits l = limits();
   l.deadline = milliseconds(10000);
   const Clock::time_point start = Clock::now();
-  std::vector<ChildResult> r = RunChildren({shell("setsid yes & echo $! >&2; sleep 0.1")}, l);
+  std::vector<ChildResult> r = RunChildren({Shell("setsid yes & echo $! >&2; sleep 0.1")}, l);
   const double elapsed = secondsSince(start);
   const pid_t writer = static_cast<pid_t>(std::atol(r[0].err.c_str()));
   if (writer > 1) {
@@ -173,7 +161,7 @@ TEST_P(ChildrenTest, AFailingWaitIsReportedAsSuchAndEndsTheRun) {
   l.maxRunning = 1;
   const Clock::time_point start = Clock::now();
   std::vector<ChildResult> r =
-      RunChildren({shell("prlimit --pid $PPID --nofile=1: && echo lowered; sleep 100"), shell("echo never")}, l);
+      RunChildren({Shell("prlimit --pid $PPID --nofile=1: && echo lowered; sleep 100"), Shell("echo never")}, l);
   const double elapsed = secondsSince(start);
   struct rlimit after {};
   ::getrlimit(RLIMIT_NOFILE, &after);
@@ -191,7 +179,7 @@ TEST_P(ChildrenTest, AFailingWaitIsReportedAsSuchAndEndsTheRun) {
 TEST_P(ChildrenTest, StandardInputIsEmptyAndTheEnvironmentIsInherited) {
   ::setenv("ORVO_CHILDREN_TEST", "inherited value", 1);
   std::vector<ChildResult> r =
-      RunChildren({shell("cat; echo \"$ORVO_CHILDREN_TEST\""), shell("printf %s \"$1\"", {"-- -x"})}, limits());
+      RunChildren({Shell("cat; echo \"$ORVO_CHILDREN_TEST\""), Shell("printf %s \"$1\"", {"-- -x"})}, limits());
   ::unsetenv("ORVO_CHILDREN_TEST");
   EXPECT_EQ(r[0].end, ChildEnd::Exited);
   EXPECT_EQ(r[0].out, "inherited value\n");
@@ -208,7 +196,7 @@ TEST_P(ChildrenTest, ProgramsThatCannotStart) {
   std::ofstream(plain) << "not a program\n";
   std::filesystem::permissions(plain, std::filesystem::perms::owner_read);
   std::vector<ChildResult> r =
-      RunChildren({{"/nonexistent/orvo-libvirt", "--", "x"}, {plain.string()}, {}, shell("echo fine")}, limits());
+      RunChildren({{"/nonexistent/orvo-libvirt", "--", "x"}, {plain.string()}, {}, Shell("echo fine")}, limits());
   std::filesystem::remove(plain);
   EXPECT_EQ(r[0].end, ChildEnd::NotStarted);
   EXPECT_EQ(r[0].code, ENOENT);
@@ -220,7 +208,7 @@ TEST_P(ChildrenTest, ProgramsThatCannotStart) {
 
 TEST_P(ChildrenTest, HundredsOfChildrenAtOnceComeBackInOrder) {
   std::vector<std::vector<std::string>> argvs;
-  for (int i = 0; i < 300; ++i) argvs.push_back(shell("echo $1; echo e$1 >&2", {std::to_string(i)}));
+  for (int i = 0; i < 300; ++i) argvs.push_back(Shell("echo $1; echo e$1 >&2", {std::to_string(i)}));
   for (std::size_t maxRunning : {std::size_t{64}, std::size_t{1000}}) {
     ChildLimits l = limits();
     l.maxRunning = maxRunning;
@@ -245,7 +233,7 @@ TEST_P(ChildrenTest, RunningOutOfDescriptorsQueuesTheRest) {
     const struct rlimit tight = {32, 32};
     if (::setrlimit(RLIMIT_NOFILE, &tight) != 0) return;
     std::vector<std::vector<std::string>> argvs;
-    for (int i = 0; i < 100; ++i) argvs.push_back(shell("echo $1", {std::to_string(i)}));
+    for (int i = 0; i < 100; ++i) argvs.push_back(Shell("echo $1", {std::to_string(i)}));
     std::vector<ChildResult> r = RunChildren(argvs, limits());
     std::string text;
     for (int i = 0; i < 100; ++i)
@@ -264,7 +252,7 @@ TEST_P(ChildrenTest, ALowSoftLimitOnDescriptorsIsRaisedForTheRunAndPutBack) {
     low.rlim_cur = 32;
     if (low.rlim_max != RLIM_INFINITY && low.rlim_max < 1024) return;
     if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return;
-    std::vector<std::vector<std::string>> argvs(100, shell("sleep 0.5"));
+    std::vector<std::vector<std::string>> argvs(100, Shell("sleep 0.5"));
     const Clock::time_point start = Clock::now();
     std::vector<ChildResult> r = RunChildren(argvs, limits());
     const double seconds = secondsSince(start);
@@ -282,15 +270,13 @@ TEST_P(ChildrenTest, AnIgnoredSIGCHLDDoesNotLoseExitStatuses) {
   // Inherited from whoever started the program, it would let the system
   // reap the children before their status is read.
   ::signal(SIGCHLD, SIG_IGN);
-  std::vector<ChildResult> r = RunChildren({shell("exit 7")}, limits());
+  std::vector<ChildResult> r = RunChildren({Shell("exit 7")}, limits());
   ::signal(SIGCHLD, SIG_DFL);
   EXPECT_EQ(r[0].end, ChildEnd::Exited);
   EXPECT_EQ(r[0].code, 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(ExitWatch, ChildrenTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "ExitDescriptor" : "Polling";
-});
+INSTANTIATE_TEST_SUITE_P(ExitWatch, ChildrenTest, ::testing::Bool(), testing::ExitWatchName);
 
 }  // namespace
 }  // namespace orvo::process

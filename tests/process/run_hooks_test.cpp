@@ -16,14 +16,7 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using testing::Shell;
 
-class RunHooksTest : public ::testing::TestWithParam<bool> {
- protected:
-  ChildLimits limits() const {
-    ChildLimits l;
-    l.watchExits = GetParam();
-    return l;
-  }
-};
+class RunHooksTest : public testing::ExitWatchModes {};
 
 struct Call {
   std::size_t ended;
@@ -117,9 +110,7 @@ TEST_P(RunHooksTest, OutsideARunAndForIgnoredSignalsNothingChanges) {
   EXPECT_EQ(run.text, "after\nHUP ignored INT default TERM default");
 }
 
-INSTANTIATE_TEST_SUITE_P(ExitWatch, RunHooksTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "ExitDescriptor" : "Polling";
-});
+INSTANTIATE_TEST_SUITE_P(ExitWatch, RunHooksTest, ::testing::Bool(), testing::ExitWatchName);
 
 }  // namespace
 }  // namespace orvo::process

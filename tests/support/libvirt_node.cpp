@@ -91,4 +91,15 @@ std::string TestUUID(std::uint64_t n) {
   return text;
 }
 
+NodeDomain MakeDomain(std::string name, int uuid, int runstate, std::uint64_t memoryKiB, int vcpus, std::string disk) {
+  NodeDomain d;
+  d.name = std::move(name);
+  d.uuid = TestUUID(static_cast<std::uint64_t>(uuid));
+  d.runstate = runstate;
+  d.memoryKiB = memoryKiB;
+  d.vcpus = vcpus;
+  if (!disk.empty()) d.disks = {NodeDisk{std::move(disk)}};
+  return d;
+}
+
 }  // namespace orvo::e2e::libvirt

@@ -71,6 +71,11 @@ class NodeFile {
   std::string path_;
 };
 
+// A domain with UUID TestUUID(uuid), the virDomainState `runstate`, and its
+// first disk at `disk` (none when empty).
+NodeDomain MakeDomain(std::string name, int uuid, int runstate, std::uint64_t memoryKiB, int vcpus,
+                      std::string disk = "");
+
 // A UUID in canonical form made from a number, so that test expectations can
 // name it: 00000000-0000-4000-8000-00000000002a for 42.
 std::string TestUUID(std::uint64_t n);

@@ -9,6 +9,19 @@
 
 namespace orvo::e2e {
 
+std::optional<ProcessEntry> ParseStat(std::string_view line) {
+  const std::size_t open = line.find('(');
+  const std::size_t close = line.rfind(')');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
+  ProcessEntry p;
+  p.pid = static_cast<pid_t>(std::strtol(std::string(line.substr(0, open)).c_str(), nullptr, 10));
+  p.name = std::string(line.substr(open + 1, close - open - 1));
+  std::istringstream rest{std::string(line.substr(close + 1))};
+  rest >> p.state >> p.parent >> p.group >> p.session;
+  if (!rest || p.pid <= 0) return std::nullopt;
+  return p;
+}
+
 std::vector<ProcessEntry> AllProcesses() {
   std::vector<ProcessEntry> all;
   DIR* proc = ::opendir("/proc");
@@ -26,16 +39,7 @@ std::vector<ProcessEntry> AllProcesses() {
     ::close(fd);
     if (n <= 0) continue;
     stat.assign(buffer, static_cast<std::size_t>(n));
-    // The command name is in parentheses and may hold anything, ")" too.
-    const std::size_t open = stat.find('(');
-    const std::size_t close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) continue;
-    ProcessEntry p;
-    p.pid = static_cast<pid_t>(pid);
-    p.name = stat.substr(open + 1, close - open - 1);
-    std::istringstream rest(stat.substr(close + 1));
-    rest >> p.state >> p.parent >> p.group >> p.session;
-    if (rest) all.push_back(std::move(p));
+    if (std::optional<ProcessEntry> p = ParseStat(stat)) all.push_back(std::move(*p));
   }
   ::closedir(proc);
   return all;

@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvo::e2e {
@@ -16,6 +18,10 @@ struct ProcessEntry {
   char state = '?';  // 'Z' for a zombie
   std::string name;  // the command name, as /proc gives it
 };
+
+// A line of /proc/PID/stat ("PID (NAME) STATE PPID PGRP SESSION ..."); the
+// name may hold blanks and parentheses, so it ends at the last ")".
+std::optional<ProcessEntry> ParseStat(std::string_view line);
 
 // Every process of the system, read from /proc.
 std::vector<ProcessEntry> AllProcesses();
