@@ -14,7 +14,7 @@
 #include "internal/output/sink.h"
 #include "internal/process/run_children.h"
 #include "internal/service/helper_answer.h"
-#include "internal/ui/color_mode_override.h"
+#include "internal/style/color_mode_override.h"
 #include "internal/views/vm.h"
 
 namespace {
@@ -67,7 +67,7 @@ void BM_ListScreen100k(benchmark::State& state) {
   const process::ChildResult result{process::ChildEnd::Exited, 0, helperOutput(), "", "", 0};
   entity::MachineList machines;
   machines.groups.push_back({"", service::ReadHelperAnswer("test:///x", result, "h", {}).vms});
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   std::string out;
   output::Stdout().capture = &out;
   for (auto _ : state) {

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/ui/render.h"
-#include "internal/ui/style_renderer.h"
-#include "internal/ui/table_builder.h"
-#include "internal/ui/text_width.h"
-#include "internal/ui/wrap_styled.h"
+#include "internal/style/palette.h"
+#include "internal/style/style_renderer.h"
+#include "internal/table/table_builder.h"
+#include "internal/width/text_width.h"
+#include "internal/width/wrap_styled.h"
 
 // Bytes held by the heap, and the most held since the last reset: the peak
 // memory of one Text() call is the peak less what was held before it.
@@ -44,7 +44,9 @@ void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
-using namespace orvo::ui;
+using namespace orvo::style;
+using namespace orvo::table;
+using namespace orvo::width;
 
 std::string cellText(int row, int column) {
   static const char* const words[] = {"Running", "Velmora VM", "datastore", "18", "8", "a somewhat longer cell",

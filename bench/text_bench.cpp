@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "internal/ui/text_width.h"
-#include "internal/ui/truncate.h"
-#include "internal/ui/wrap_plain.h"
-#include "internal/ui/wrap_styled.h"
+#include "internal/width/text_width.h"
+#include "internal/width/truncate.h"
+#include "internal/width/wrap_plain.h"
+#include "internal/width/wrap_styled.h"
 #include "tests/support/icu_width.h"
 
 namespace {
@@ -80,7 +80,7 @@ void Finish(benchmark::State& state, const std::string& text) {
 
 void BM_TextWidth(benchmark::State& state, Kind kind) {
   const std::string& text = Text(kind);
-  for (auto _ : state) benchmark::DoNotOptimize(orvo::ui::TextWidth(text));
+  for (auto _ : state) benchmark::DoNotOptimize(orvo::width::TextWidth(text));
   Finish(state, text);
 }
 
@@ -99,20 +99,20 @@ void BM_IcuWidth(benchmark::State& state, Kind kind) {
 void BM_TruncateToWidth(benchmark::State& state, Kind kind) {
   const std::string& text = Text(kind);
   // Cut near the end, so that the whole text is read and nearly all copied.
-  const int width = orvo::ui::TextWidth(text) - 10;
-  for (auto _ : state) benchmark::DoNotOptimize(orvo::ui::TruncateToWidth(text, width, "…"));
+  const int width = orvo::width::TextWidth(text) - 10;
+  for (auto _ : state) benchmark::DoNotOptimize(orvo::width::TruncateToWidth(text, width, "…"));
   Finish(state, text);
 }
 
 void BM_WrapStyled(benchmark::State& state, Kind kind) {
   const std::string& text = Text(kind);
-  for (auto _ : state) benchmark::DoNotOptimize(orvo::ui::WrapStyled(text, 40));
+  for (auto _ : state) benchmark::DoNotOptimize(orvo::width::WrapStyled(text, 40));
   Finish(state, text);
 }
 
 void BM_WrapPlain(benchmark::State& state, Kind kind) {
   const std::string& text = Text(kind);
-  for (auto _ : state) benchmark::DoNotOptimize(orvo::ui::WrapPlain(text, 40));
+  for (auto _ : state) benchmark::DoNotOptimize(orvo::width::WrapPlain(text, 40));
   Finish(state, text);
 }
 

@@ -1,25 +1,37 @@
-# orvo_layer(DIRS...): adds the packages of one layer; the top CMakeLists.txt
-# lists the layers lowest first. Packages of one layer do not use each other.
-macro(orvo_layer)
-  foreach(orvo_layer_dir IN ITEMS ${ARGN})
-    add_subdirectory(${orvo_layer_dir})
+# orvo_add_package(DIR [USES DIRS...]): adds the package in DIR, which may use
+# the packages in DIRS; the top CMakeLists.txt names every package so, which
+# makes it the one place that says what uses what. The library of a package
+# is orvo_ and its folder's name (internal/text: orvo_text; orvo-libvirt:
+# orvo_libvirt).
+function(orvo_add_package dir)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES")
+  set(ORVO_PACKAGE_USES "")
+  foreach(used IN LISTS arg_USES)
+    get_filename_component(name "${used}" NAME)
+    string(REGEX REPLACE "^orvo-" "" name "${name}")
+    string(REPLACE "-" "_" name "${name}")
+    list(APPEND ORVO_PACKAGE_USES "orvo_${name}")
   endforeach()
-endmacro()
+  # The package's folder sees ORVO_PACKAGE_USES: the libraries of what it uses.
+  add_subdirectory(${dir})
+endfunction()
 
-# orvo_package(NAME DEPS...): one static library per source directory, holding
-# every .cpp file in it. Kept as a glob so that a new file needs no list edit.
-# Its headers are C++20, so whoever includes them is built as C++20 too.
+# orvo_package(NAME [LIBS...]): one static library per source directory, holding
+# every .cpp file in it, linked to the packages orvo_add_package says it uses
+# and to LIBS from outside the project. Kept as a glob so that a new file
+# needs no list edit. Its headers are C++20, so whoever includes them is built
+# as C++20 too.
 function(orvo_package name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE orvo_options)
+    target_link_libraries(${name} PUBLIC ${ORVO_PACKAGE_USES} ${ARGN} PRIVATE orvo_options)
     target_compile_features(${name} PUBLIC cxx_std_20)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${ORVO_PACKAGE_USES} ${ARGN})
     target_compile_features(${name} INTERFACE cxx_std_20)
   endif()
 endfunction()

@@ -14,13 +14,13 @@
 #include "fuzz/fuzz_input.h"
 #include "internal/output/exit.h"
 #include "internal/output/sink.h"
-#include "internal/ui/color_mode_override.h"
+#include "internal/style/color_mode_override.h"
 #include "tests/e2e/list_screens.h"
 
 namespace {
 
 using namespace orvo::fuzz;
-using orvo::ui::ColorMode;
+using orvo::style::ColorMode;
 
 const char* const kVariables[] = {
     "NO_COLOR",
@@ -180,12 +180,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  std::optional<orvo::ui::ColorMode> previous = orvo::ui::SetColorModeOverride(mode);
+  std::optional<orvo::style::ColorMode> previous = orvo::style::SetColorModeOverride(mode);
   Outcome first = RunOnce(args);
   // A run starts from a fresh command tree: the same words give the same
   // answer every time.
   Outcome second = RunOnce(args);
-  orvo::ui::SetColorModeOverride(previous);
+  orvo::style::SetColorModeOverride(previous);
 
   Check(args, first, mode, debugFile);
   ORVO_FUZZ_CHECK(first == second, Describe(args, first) + "\nsecond run:\n" + Describe(args, second));

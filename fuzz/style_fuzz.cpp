@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "internal/ui/color_mode_override.h"
-#include "internal/ui/join.h"
-#include "internal/ui/style.h"
-#include "internal/ui/text_width.h"
+#include "internal/style/color_mode_override.h"
+#include "internal/style/join.h"
+#include "internal/style/style.h"
+#include "internal/width/text_width.h"
 
 namespace {
 
 using namespace orvo::fuzz;
-using orvo::ui::ColorMode;
-using orvo::ui::TextStyle;
-using orvo::ui::TextWidth;
+using orvo::style::ColorMode;
+using orvo::style::TextStyle;
+using orvo::width::TextWidth;
 
 const char* const kColors[] = {"", "21", "238", "15", "9", "10", "11", "0", "255", "x", "-1", "256"};
 const double kAlignments[] = {0.0, 0.5, 1.0, 0.25, -3.0, 7.0};
@@ -30,7 +30,7 @@ struct Made {
 };
 
 Made RandomStyle(Input& in, ColorMode mode) {
-  Made m{orvo::ui::NewTextStyle(orvo::ui::NewStyleRendererWithMode(mode))};
+  Made m{orvo::style::NewTextStyle(orvo::style::NewStyleRendererWithMode(mode))};
   int settings = in.Range(0, 6);
   for (int i = 0; i < settings; ++i) {
     // Every setter marks its property, except padding given zero or more
@@ -135,7 +135,7 @@ void CheckJoin(Input& in) {
       block = Without(TokenText(in, 20).text, {"\r"});
     }
   }
-  std::string joined = orvo::ui::JoinBlocks(alignment, blocks);
+  std::string joined = orvo::style::JoinBlocks(alignment, blocks);
   if (blocks.empty()) {
     ORVO_FUZZ_CHECK(joined.empty(), joined);
     return;
@@ -146,8 +146,8 @@ void CheckJoin(Input& in) {
   }
   int width = 0, height = 0;
   for (const std::string& block : blocks) {
-    width += orvo::ui::BlockWidth(block);
-    height = std::max(height, orvo::ui::BlockHeight(block));
+    width += orvo::width::BlockWidth(block);
+    height = std::max(height, orvo::width::BlockHeight(block));
   }
   std::vector<std::string_view> lines = Lines(joined);
   ORVO_FUZZ_CHECK(lines.size() == static_cast<size_t>(height), joined);

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "internal/ui/color_mode_override.h"
-#include "internal/ui/table_builder.h"
-#include "internal/ui/text_table.h"
-#include "internal/ui/text_width.h"
+#include "internal/style/color_mode_override.h"
+#include "internal/table/table_builder.h"
+#include "internal/table/text_table.h"
+#include "internal/width/text_width.h"
 
 namespace {
 
 using namespace orvo::fuzz;
-using orvo::ui::ColorMode;
-using orvo::ui::TextTable;
-using orvo::ui::TextWidth;
+using orvo::style::ColorMode;
+using orvo::table::TextTable;
+using orvo::width::TextWidth;
 
 const ColorMode kModes[] = {ColorMode::TrueColor, ColorMode::Palette256, ColorMode::Basic16, ColorMode::Plain};
 
@@ -28,7 +28,7 @@ std::string CellText(Input& in) { return Without(TokenText(in, in.Range(0, 8)).t
 
 // Content that no layout may lose: everything but white space, escape
 // sequences and the frame glyphs, as a sorted multiset.
-std::string Content(std::string_view text, const orvo::ui::BorderGlyphs& g) {
+std::string Content(std::string_view text, const orvo::table::BorderGlyphs& g) {
   std::string c = Without(Split(text).content, {" ", "\n", "\r", "\xe3\x80\x80", g.top, g.bottom, g.left, g.right,
                                                 g.topLeft, g.topRight, g.bottomLeft, g.bottomRight, g.middleLeft,
                                                 g.middleRight, g.middle, g.middleTop, g.middleBottom});
@@ -44,18 +44,18 @@ bool Contains(const std::string& all, const std::string& part) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
-  orvo::ui::ScopedColorMode mode(kModes[in.Byte() % std::size(kModes)]);
+  orvo::style::ScopedColorMode mode(kModes[in.Byte() % std::size(kModes)]);
   const bool builder = in.Bit();
 
   std::vector<std::string> headers(in.Range(0, 10));
   for (std::string& h : headers) h = CellText(in);
-  std::vector<orvo::ui::TableRow> rows(in.Range(0, 6));
+  std::vector<orvo::table::TableRow> rows(in.Range(0, 6));
   for (auto& row : rows) {
     row.resize(in.Range(0, 10));
     for (std::string& cell : row) cell = CellText(in);
   }
 
-  orvo::ui::TableBuilder b = orvo::ui::NewTableBuilder();
+  orvo::table::TableBuilder b = orvo::table::NewTableBuilder();
   TextTable raw;
   TextTable* table = &raw;
   if (builder) {

@@ -7,20 +7,20 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
-#include "internal/ui/text_width.h"
-#include "internal/ui/truncate.h"
-#include "internal/ui/wrap_plain.h"
-#include "internal/ui/wrap_styled.h"
+#include "internal/width/text_width.h"
+#include "internal/width/truncate.h"
+#include "internal/width/wrap_plain.h"
+#include "internal/width/wrap_styled.h"
 
 namespace {
 
 using namespace orvo::fuzz;
-using orvo::ui::BlockHeight;
-using orvo::ui::BlockWidth;
-using orvo::ui::TextWidth;
-using orvo::ui::TruncateToWidth;
-using orvo::ui::WrapPlain;
-using orvo::ui::WrapStyled;
+using orvo::width::BlockHeight;
+using orvo::width::BlockWidth;
+using orvo::width::TextWidth;
+using orvo::width::TruncateToWidth;
+using orvo::width::WrapPlain;
+using orvo::width::WrapStyled;
 
 const char* const kTails[] = {"", "\xe2\x80\xa6", "...", "\xe8\xa1\xa8"};  // "", ellipsis, dots, wide
 

@@ -13,9 +13,9 @@
 #include "fuzz/fuzz_input.h"
 #include "internal/entity/vm.h"
 #include "internal/output/sink.h"
-#include "internal/ui/color_mode_override.h"
-#include "internal/ui/text_width.h"
+#include "internal/style/color_mode_override.h"
 #include "internal/views/vm.h"
+#include "internal/width/text_width.h"
 
 namespace {
 
@@ -158,10 +158,10 @@ void CheckJson(const VirtualMachineOutput& vm) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
-  static const orvo::ui::ColorMode kModes[] = {orvo::ui::ColorMode::Plain, orvo::ui::ColorMode::Basic16,
-                                               orvo::ui::ColorMode::Palette256};
-  const orvo::ui::ColorMode mode = kModes[in.Byte() % std::size(kModes)];
-  orvo::ui::ScopedColorMode pinned(mode);
+  static const orvo::style::ColorMode kModes[] = {orvo::style::ColorMode::Plain, orvo::style::ColorMode::Basic16,
+                                                  orvo::style::ColorMode::Palette256};
+  const orvo::style::ColorMode mode = kModes[in.Byte() % std::size(kModes)];
+  orvo::style::ScopedColorMode pinned(mode);
 
   std::vector<VirtualMachineOutput> vms(in.Range(0, 5));
   int64_t running = 0;
@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ORVO_FUZZ_CHECK(!out.empty() && out.back() == '\n', out);
   std::vector<std::string_view> lines = Lines(std::string_view(out).substr(0, out.size() - 1));
   ORVO_FUZZ_CHECK(lines.size() >= 4 && lines[1].empty(), out);
-  if (mode == orvo::ui::ColorMode::Plain) {
+  if (mode == orvo::style::ColorMode::Plain) {
     // Names are shown defused: no escape sequence, no control of any kind.
     for (unsigned char c : out) ORVO_FUZZ_CHECK(c == '\n' || (c >= 0x20 && c != 0x7f), out);
     ORVO_FUZZ_CHECK(lines[0] == " Virtual machines  Total: " + std::to_string(vms.size()) +
@@ -198,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!::isatty(0)) {
     ORVO_FUZZ_CHECK(lines.size() == 4 + vms.size(), out);
     for (size_t i = 2; i < lines.size(); ++i)
-      ORVO_FUZZ_CHECK(orvo::ui::TextWidth(lines[i]) == orvo::ui::TextWidth(lines[2]), out);
+      ORVO_FUZZ_CHECK(orvo::width::TextWidth(lines[i]) == orvo::width::TextWidth(lines[2]), out);
   }
   return 0;
 }

@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""Checks every package's includes against its place in the layers and the
-dependencies it declares in CMake.
+"""Checks every package's includes against the graph of packages that the top
+CMakeLists.txt declares.
 
 A package is a folder whose CMakeLists.txt makes a library or a program
-(orvo_package, add_library, add_executable). The top CMakeLists.txt places
-each package in a layer with orvo_layer(DIRS...), lowest layer first. Each
-quoted #include in a package's sources that names another package must:
-  - name a package of a lower layer, never one of the same layer or above;
-  - name a package that its declared dependencies reach (the targets it links
-    in CMake, and what those link in turn).
-A declared dependency on a package of the same layer or above fails too, and
-so does a package that no orvo_layer places.
+(orvo_package, add_library, add_executable). The top CMakeLists.txt names
+each package with orvo_add_package(DIR USES DIRS...): the packages it uses.
+The check fails on
+  - a cycle among the packages' uses;
+  - a package that no orvo_add_package names, or a use of a folder that holds
+    no package;
+  - a package whose CMake links name a package of the project that its uses
+    do not reach (what it uses, and what those use in turn);
+  - a quoted #include in a package's sources that names another package
+    which its uses do not reach.
 
 Usage:
   python3 tools/check-layering.py [--root DIR]
@@ -27,6 +29,7 @@ import sys
 SKIPPED_DIRS = {".git", "build", "tests", "bench", "fuzz", "third_party", "docs", "tools", "cmake"}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 TARGET_COMMANDS = ("orvo_package", "add_library", "add_executable")
+LINK_KEYWORDS = ("PUBLIC", "PRIVATE", "INTERFACE")
 
 COMMAND = re.compile(r"\b([A-Za-z_][A-Za-z0-9_]*)\s*\(([^()]*)\)", re.S)
 QUOTED = re.compile(r'"(?:[^"\\]|\\.)*"', re.S)
@@ -59,7 +62,7 @@ class Package:
         self.folder = folder  # relative to the root, with "/"
         self.targets = set()
         self.links = set()  # every target named by its links, the project's or not
-        self.layer = None
+        self.uses = None  # the folders orvo_add_package names; None when it names none
 
 
 def find_packages(root):
@@ -73,36 +76,69 @@ def find_packages(root):
         if "CMakeLists.txt" not in filenames:
             continue
         package = Package(rel)
-        for name, args in cmake_commands(os.path.join(dirpath, "CMakeLists.txt")):
+        commands = list(cmake_commands(os.path.join(dirpath, "CMakeLists.txt")))
+        for name, args in commands:
             if name in TARGET_COMMANDS and args:
                 package.targets.add(args[0])
                 if name == "orvo_package":
                     package.links.update(args[1:])
-        for name, args in cmake_commands(os.path.join(dirpath, "CMakeLists.txt")):
+        for name, args in commands:
             if name == "target_link_libraries" and args and args[0] in package.targets:
-                package.links.update(a for a in args[1:] if a not in ("PUBLIC", "PRIVATE", "INTERFACE"))
+                package.links.update(a for a in args[1:] if a not in LINK_KEYWORDS)
         if package.targets:
             packages[rel] = package
     return packages
 
 
-def read_layers(root, packages, problems):
-    top = os.path.join(root, "CMakeLists.txt")
-    layer = 0
-    for name, args in cmake_commands(top):
-        if name != "orvo_layer":
+def read_uses(root, packages, problems):
+    for name, args in cmake_commands(os.path.join(root, "CMakeLists.txt")):
+        if name != "orvo_add_package" or not args:
             continue
-        for folder in args:
-            if folder not in packages:
-                problems.append(f"CMakeLists.txt: orvo_layer names {folder}, which holds no package")
-            elif packages[folder].layer is not None:
-                problems.append(f"CMakeLists.txt: {folder} is placed in two layers")
+        folder, rest = args[0], args[1:]
+        if rest and rest[0] == "USES":
+            rest = rest[1:]
+        if folder not in packages:
+            problems.append(f"CMakeLists.txt: orvo_add_package names {folder}, which holds no package")
+            continue
+        if packages[folder].uses is not None:
+            problems.append(f"CMakeLists.txt: orvo_add_package names {folder} twice")
+            continue
+        packages[folder].uses = []
+        for used in rest:
+            if used not in packages:
+                problems.append(f"CMakeLists.txt: {folder} uses {used}, which holds no package")
             else:
-                packages[folder].layer = layer
-        layer += 1
+                packages[folder].uses.append(used)
     for folder, package in sorted(packages.items()):
-        if package.layer is None:
-            problems.append(f"{folder}: in no layer (place it with orvo_layer in CMakeLists.txt)")
+        if package.uses is None:
+            problems.append(f"{folder}: no orvo_add_package in CMakeLists.txt names it")
+
+
+def find_cycle(packages):
+    """One cycle among the packages' uses, as a list of folders that starts
+    and ends with the same one, or None."""
+    state = {}  # folder -> "open" while its uses are walked, "done" after
+
+    def walk(folder, path):
+        state[folder] = "open"
+        path.append(folder)
+        for used in packages[folder].uses or []:
+            if state.get(used) == "open":
+                return path[path.index(used):] + [used]
+            if used not in state:
+                cycle = walk(used, path)
+                if cycle:
+                    return cycle
+        path.pop()
+        state[folder] = "done"
+        return None
+
+    for folder in sorted(packages):
+        if folder not in state:
+            cycle = walk(folder, [])
+            if cycle:
+                return cycle
+    return None
 
 
 def owner(path, packages):
@@ -114,40 +150,36 @@ def owner(path, packages):
     return best
 
 
-def reachable(package, packages, by_target):
-    """The packages that the declared dependencies of `package` reach."""
+def reachable(package, packages):
+    """The packages that the uses of `package` reach, itself left out."""
     seen, todo = set(), [package.folder]
     while todo:
-        for target in packages[todo.pop()].links:
-            folder = by_target.get(target)
-            if folder and folder not in seen:
-                seen.add(folder)
-                todo.append(folder)
+        for used in packages[todo.pop()].uses or []:
+            if used not in seen:
+                seen.add(used)
+                todo.append(used)
     seen.discard(package.folder)
     return seen
-
-
-def describe(user, used):
-    if used.layer == user.layer:
-        return f"{used.folder} is in the same layer as {user.folder}"
-    return f"{used.folder} is in a layer above {user.folder}"
 
 
 def check(root):
     problems = []
     packages = find_packages(root)
-    read_layers(root, packages, problems)
+    read_uses(root, packages, problems)
+    cycle = find_cycle(packages)
+    if cycle:
+        problems.append("CMakeLists.txt: the packages use each other in a cycle: " + " -> ".join(cycle))
     by_target = {t: p.folder for p in packages.values() for t in p.targets}
     top_dirs = {name for name in os.listdir(root) if os.path.isdir(os.path.join(root, name))}
 
     for folder, package in sorted(packages.items()):
-        if package.layer is None:
+        if package.uses is None:
             continue
+        allowed = reachable(package, packages)
         for target in sorted(package.links):
-            used = packages.get(by_target.get(target, ""))
-            if used and used is not package and used.layer is not None and used.layer >= package.layer:
-                problems.append(f"{folder}/CMakeLists.txt: declares {target}: {describe(package, used)}")
-        allowed = reachable(package, packages, by_target)
+            used = by_target.get(target)
+            if used and used != folder and used not in allowed:
+                problems.append(f"{folder}/CMakeLists.txt: links {target}, but {folder} does not use {used}")
         base = os.path.join(root, folder)
         for name in sorted(os.listdir(base)):
             if not name.endswith(SOURCE_SUFFIXES):
@@ -167,13 +199,8 @@ def check(root):
                         if included.split("/")[0] in top_dirs:
                             problems.append(f"{where}, which is in no package")
                         continue
-                    if target_folder == folder:
-                        continue
-                    used = packages[target_folder]
-                    if used.layer is not None and used.layer >= package.layer:
-                        problems.append(f"{where}: {describe(package, used)}")
-                    elif target_folder not in allowed:
-                        problems.append(f"{where}: {folder} does not declare a dependency that reaches {target_folder}")
+                    if target_folder != folder and target_folder not in allowed:
+                        problems.append(f"{where}, but {folder} does not use {target_folder}")
     return problems
 
 

@@ -1,6 +1,12 @@
 #!/usr/bin/env python3
-"""Generates internal/ui/unicode_tables.{h,cpp}: the character properties that
-text measurement needs, packed one byte per code point in a three-stage table.
+"""Generates internal/text/unicode_tables.{h,cpp}, everything the program takes
+from the Unicode character database:
+  - the character properties that text measurement needs (grapheme cluster
+    break, emoji, East Asian width, white space), packed one byte per code
+    point in a three-stage table;
+  - the code points that escaping shows as they are: a letter, mark, number,
+    punctuation or symbol (quoting adds the ASCII space itself), as sorted
+    ranges.
 
 Usage:
   python3 tools/gen_unicode_tables.py            write the two files
@@ -23,21 +29,29 @@ MAX_CP = 0x110000
 # character database must not change the tables.
 DEFAULT_UCD = "third_party/unicode-15.0"
 
+OUTPUTS = ("internal/text/unicode_tables.h", "internal/text/unicode_tables.cpp")
+
 INPUTS = [
     "auxiliary/GraphemeBreakProperty.txt",
     "emoji/emoji-data.txt",
     "EastAsianWidth.txt",
     "PropList.txt",
+    "UnicodeData.txt",
 ]
 
-# A line of each input's header that names its version; tables from other
-# versions would change widths silently.
-VERSION_MARKS = [
-    "# GraphemeBreakProperty-15.0.0.txt",
-    "# Used with Emoji Version 15.0 ",
-    "# EastAsianWidth-15.0.0.txt",
-    "# PropList-15.0.0.txt",
-]
+# A line of each property file's header that names its version; tables from
+# other versions would change widths silently. UnicodeData.txt has no header:
+# its digest in the generated files names it.
+VERSION_MARKS = {
+    "auxiliary/GraphemeBreakProperty.txt": "# GraphemeBreakProperty-15.0.0.txt",
+    "emoji/emoji-data.txt": "# Used with Emoji Version 15.0 ",
+    "EastAsianWidth.txt": "# EastAsianWidth-15.0.0.txt",
+    "PropList.txt": "# PropList-15.0.0.txt",
+}
+
+# General categories whose code points print: letters, marks, numbers,
+# punctuation and symbols.
+PRINTABLE_CATEGORIES = set("LMNPS")
 
 # Grapheme_Cluster_Break values in the order of the C++ enum GraphemeBreak.
 GCB_VALUES = [
@@ -75,7 +89,7 @@ def read_ranges(path):
 
 
 def check_inputs(ucd):
-    for name, mark in zip(INPUTS, VERSION_MARKS):
+    for name in INPUTS:
         path = os.path.join(ucd, name)
         try:
             with open(path, encoding="utf-8") as f:
@@ -83,7 +97,8 @@ def check_inputs(ucd):
         except OSError as e:
             raise SystemExit(f"cannot read {path}: {e.strerror} "
                              f"(the repository keeps the Unicode {UNICODE_VERSION} files in {DEFAULT_UCD})")
-        if mark not in head:
+        mark = VERSION_MARKS.get(name)
+        if mark is not None and mark not in head:
             raise SystemExit(f"{path} is not the Unicode {UNICODE_VERSION} file "
                              f"(no line starting {mark.strip()!r})")
 
@@ -116,6 +131,36 @@ def build_properties(ucd):
             for cp in range(lo, hi + 1):
                 props[cp] |= BIT_WHITE_SPACE
     return props
+
+
+def categories(path):
+    """(code point, general category) for every code point UnicodeData.txt
+    assigns, the ranges it gives by their first and last lines included."""
+    first = None
+    with open(path, encoding="ascii") as f:
+        for line in f:
+            fields = line.split(";")
+            code, name, cat = int(fields[0], 16), fields[1], fields[2]
+            if name.endswith(", First>"):
+                first = code
+                continue
+            if name.endswith(", Last>"):
+                for c in range(first, code + 1):
+                    yield c, cat
+                continue
+            yield code, cat
+
+
+def printable_ranges(ucd):
+    out = []
+    for code, cat in categories(os.path.join(ucd, "UnicodeData.txt")):
+        if cat[0] not in PRINTABLE_CATEGORIES:
+            continue
+        if out and out[-1][1] == code - 1:
+            out[-1][1] = code
+        else:
+            out.append([code, code])
+    return out
 
 
 def split_blocks(data, block):
@@ -185,15 +230,18 @@ def render(ucd, shown):
     check_inputs(ucd)
     props = build_properties(ucd)
     size, low, mid, mid_index, mids, leaves = build_stages(props)
+    printable = printable_ranges(ucd)
+    printable_lines = "\n".join(f"    {{0x{lo:04X}, 0x{hi:04X}}}," for lo, hi in printable)
     top_shift = low + mid
     comment = header_comment(ucd, shown)
     gcb_enum = "\n".join(f"  {name.replace('_', '')}," for name in GCB_VALUES)
     header = f"""{comment}
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-namespace orvo::ui {{
+namespace orvo::text {{
 
 // Grapheme_Cluster_Break values, in the low four bits of a property byte.
 enum class GraphemeBreak : std::uint8_t {{
@@ -228,12 +276,24 @@ constexpr GraphemeBreak BreakOf(std::uint8_t props) {{
   return static_cast<GraphemeBreak>(props & kGraphemeBreakMask);
 }}
 
-}}  // namespace orvo::ui
+// Inclusive ranges of the code points that print (a letter, mark, number,
+// punctuation or symbol), sorted and disjoint.
+struct CodePointRange {{
+  char32_t first;
+  char32_t last;
+}};
+
+extern const CodePointRange kPrintableRanges[{len(printable)}];
+inline constexpr std::size_t kPrintableRangeCount = {len(printable)};
+
+}}  // namespace orvo::text
 """
     source = f"""{comment}
-#include "internal/ui/unicode_tables.h"
+#include "internal/text/unicode_tables.h"
 
-namespace orvo::ui::detail {{
+namespace orvo::text {{
+
+namespace detail {{
 
 // {size} bytes in all.
 {c_array(ctype_for(mid_index), "kPropsTop", mid_index)}
@@ -242,7 +302,13 @@ namespace orvo::ui::detail {{
 
 {c_array("std::uint8_t", "kPropsLeaf", list(leaves))}
 
-}}  // namespace orvo::ui::detail
+}}  // namespace detail
+
+const CodePointRange kPrintableRanges[{len(printable)}] = {{
+{printable_lines}
+}};
+
+}}  // namespace orvo::text
 """
     return header, source
 
@@ -257,13 +323,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     # The default is found from the root, wherever the generator is run from.
     ucd = os.path.join(root, DEFAULT_UCD) if args.ucd == DEFAULT_UCD else args.ucd
-    outputs = {
-        os.path.join(root, "internal/ui/unicode_tables.h"): None,
-        os.path.join(root, "internal/ui/unicode_tables.cpp"): None,
-    }
-    header, source = render(ucd, args.ucd)
-    paths = list(outputs)
-    outputs[paths[0]], outputs[paths[1]] = header, source
+    outputs = dict(zip((os.path.join(root, path) for path in OUTPUTS), render(ucd, args.ucd)))
 
     if args.check:
         stale = []

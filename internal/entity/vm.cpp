@@ -1,6 +1,6 @@
 #include "internal/entity/vm.h"
 
-#include "internal/ui/render.h"
+#include "internal/style/palette.h"
 
 namespace orvo::entity {
 
@@ -12,11 +12,11 @@ bool ByNameThenUUID(const VirtualMachineOutput& a, const VirtualMachineOutput& b
 
 std::string String(VMStatus status) {
   switch (status) {
-    case VMStatus::Creating: return ui::SetColor(ui::Yellow, "Creating");
-    case VMStatus::Running: return ui::SetColor(ui::Green, "Running");
-    case VMStatus::Stopped: return ui::SetColor(ui::Red, "Stopped");
-    case VMStatus::Failed: return ui::SetColor(ui::Red, "Failed");
-    case VMStatus::Paused: return ui::SetColor(ui::Yellow, "Paused");
+    case VMStatus::Creating: return style::SetColor(style::Yellow, "Creating");
+    case VMStatus::Running: return style::SetColor(style::Green, "Running");
+    case VMStatus::Stopped: return style::SetColor(style::Red, "Stopped");
+    case VMStatus::Failed: return style::SetColor(style::Red, "Failed");
+    case VMStatus::Paused: return style::SetColor(style::Yellow, "Paused");
   }
   // Unnamed values stay plain so that an unexpected state never carries a
   // colour that suggests a meaning.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "internal/text/printable_table.h"
+#include "internal/text/unicode_tables.h"
 
 namespace orvo::text {
 

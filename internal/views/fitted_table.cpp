@@ -6,17 +6,17 @@
 #include <string_view>
 #include <utility>
 
+#include "internal/table/table_builder.h"
 #include "internal/text/utf8.h"
-#include "internal/ui/table_builder.h"
-#include "internal/ui/text_width.h"
-#include "internal/ui/truncate.h"
 #include "internal/views/fit_columns.h"
+#include "internal/width/text_width.h"
+#include "internal/width/truncate.h"
 
 namespace orvo::views {
 namespace {
 
-std::string builtTable(std::vector<std::string> headings, std::vector<ui::TableRow> rows, int terminalColumns) {
-  ui::TableBuilder builder = ui::NewTableBuilder();
+std::string builtTable(std::vector<std::string> headings, std::vector<table::TableRow> rows, int terminalColumns) {
+  table::TableBuilder builder = table::NewTableBuilder();
   builder.AddTableHeader(std::move(headings));
   builder.rows = std::move(rows);
   return builder.CreateTableFor(terminalColumns).Text();
@@ -24,21 +24,21 @@ std::string builtTable(std::vector<std::string> headings, std::vector<ui::TableR
 
 // `text` in at most `width` cells, ending in "…" when it had to be cut.
 std::string shortened(std::string text, int width) {
-  if (ui::TextWidth(text) <= width) return text;
-  return ui::TruncateToWidth(text, width, "…");
+  if (width::TextWidth(text) <= width) return text;
+  return width::TruncateToWidth(text, width, "…");
 }
 
 // `text` in at most `width` cells, starting with "…" when it had to be cut:
 // its end kept.
 std::string shortenedAtStart(const std::string& text, int width) {
-  if (ui::TextWidth(text) <= width) return text;
-  const int room = width - ui::TextWidth("…");
-  if (room <= 0) return ui::TruncateToWidth(text, width, "…");
+  if (width::TextWidth(text) <= width) return text;
+  const int room = width - width::TextWidth("…");
+  if (room <= 0) return width::TruncateToWidth(text, width, "…");
   // The longest tail that fits, begun at a character boundary.
   std::size_t from = text.size();
   for (std::size_t at = text.size(); at-- > 0;) {
     if (text::IsContinuationByte(static_cast<unsigned char>(text[at]))) continue;
-    if (ui::TextWidth(std::string_view(text).substr(at)) > room) break;
+    if (width::TextWidth(std::string_view(text).substr(at)) > room) break;
     from = at;
   }
   return "…" + text.substr(from);
@@ -46,10 +46,10 @@ std::string shortenedAtStart(const std::string& text, int width) {
 
 // The cells of a keepApart column cut to `width`: at their ends, unless that
 // makes two different cells alike and cutting at their starts does not.
-void shortenApart(std::vector<ui::TableRow>& rows, std::size_t column, int width) {
+void shortenApart(std::vector<table::TableRow>& rows, std::size_t column, int width) {
   std::map<std::string, std::string> atEnd;
   std::map<std::string, std::string> atStart;
-  for (const ui::TableRow& row : rows) {
+  for (const table::TableRow& row : rows) {
     if (column >= row.size() || atEnd.count(row[column]) != 0) continue;
     atEnd.emplace(row[column], shortened(row[column], width));
     atStart.emplace(row[column], shortenedAtStart(row[column], width));
@@ -61,7 +61,7 @@ void shortenApart(std::vector<ui::TableRow>& rows, std::size_t column, int width
     return true;
   };
   const std::map<std::string, std::string>& forms = distinct(atEnd) || !distinct(atStart) ? atEnd : atStart;
-  for (ui::TableRow& row : rows) {
+  for (table::TableRow& row : rows) {
     if (column < row.size()) row[column] = forms.at(row[column]);
   }
 }
@@ -72,7 +72,7 @@ void shortenApart(std::vector<ui::TableRow>& rows, std::size_t column, int width
 // other is cut keeping the escape sequences after the cut, so a colour
 // opened before it is still closed.
 std::string cutLines(std::string_view text, int width) {
-  const int excess = ui::TextWidth(text.substr(0, text.find('\n'))) - width;
+  const int excess = width::TextWidth(text.substr(0, text.find('\n'))) - width;
   if (excess <= 0) return std::string(text);
   std::string out;
   out.reserve(text.size());
@@ -83,7 +83,7 @@ std::string cutLines(std::string_view text, int width) {
     if (excess <= kCellGap && line.ends_with(padding)) {
       out.append(line.substr(0, line.size() - padding.size()));
     } else {
-      out.append(ui::TruncateToWidth(line, width, ""));
+      out.append(width::TruncateToWidth(line, width, ""));
     }
     if (end == std::string_view::npos) return out;
     out.push_back('\n');
@@ -93,25 +93,26 @@ std::string cutLines(std::string_view text, int width) {
 
 }  // namespace
 
-std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui::TableRow> rows, int terminalColumns) {
+std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<table::TableRow> rows,
+                        int terminalColumns) {
   std::vector<std::string> headings;
   for (const TableColumn& column : columns) headings.push_back(column.heading);
-  const int fit = ui::TableFitWidth(terminalColumns, headings.size());
+  const int fit = table::TableFitWidth(terminalColumns, headings.size());
   if (fit <= 0) return builtTable(std::move(headings), std::move(rows), terminalColumns);
 
   std::vector<FitColumn> measures;
   for (const TableColumn& column : columns) {
     FitColumn measure;
-    measure.heading = ui::TextWidth(column.heading);
+    measure.heading = width::TextWidth(column.heading);
     measure.widest = measure.heading;
     measure.text = column.text;
     measure.leaveOutRank = column.leaveOutRank;
     measures.push_back(measure);
   }
   // Row by row, as the rows lie in memory.
-  for (const ui::TableRow& row : rows) {
+  for (const table::TableRow& row : rows) {
     const std::size_t cells = std::min(row.size(), measures.size());
-    for (std::size_t c = 0; c < cells; ++c) measures[c].widest = std::max(measures[c].widest, ui::TextWidth(row[c]));
+    for (std::size_t c = 0; c < cells; ++c) measures[c].widest = std::max(measures[c].widest, width::TextWidth(row[c]));
   }
   int natural = 0;
   for (const FitColumn& measure : measures) natural += measure.widest + kCellGap;
@@ -128,8 +129,8 @@ std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui:
   for (std::size_t c = 0; c < columns.size(); ++c) {
     if (columns[c].keepApart && widths[c] > 0) shortenApart(rows, c, widths[c]);
   }
-  for (ui::TableRow& row : rows) {
-    ui::TableRow shown;
+  for (table::TableRow& row : rows) {
+    table::TableRow shown;
     shown.reserve(shownHeadings.size());
     for (std::size_t c = 0; c < columns.size(); ++c) {
       if (widths[c] == 0) continue;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/ui/text_table.h"
+#include "internal/table/text_table.h"
 
 namespace orvo::views {
 
@@ -26,6 +26,7 @@ struct TableColumn {
 // (FitColumns), status labels and figures are never cut, two cells of space
 // stand between any two cells, and every line is cut to the terminal, which
 // takes nothing but the padding after the last cell.
-std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui::TableRow> rows, int terminalColumns);
+std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<table::TableRow> rows,
+                        int terminalColumns);
 
 }  // namespace orvo::views

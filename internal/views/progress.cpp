@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include "internal/output/sink.h"
+#include "internal/style/terminal_size.h"
 #include "internal/text/decimal.h"
-#include "internal/ui/terminal_size.h"
-#include "internal/ui/text_width.h"
+#include "internal/width/text_width.h"
 
 namespace orvo::views {
 namespace {
@@ -22,22 +22,22 @@ std::string ProgressLine(std::size_t answered, std::size_t total, int columns) {
   for (const std::string& form : forms) {
     // One cell is left free: a text that reaches the last column may wrap
     // at once on some terminals.
-    if (columns <= 0 || ui::TextWidth(form) < columns) return "\r" + form + "\x1b[K";
+    if (columns <= 0 || width::TextWidth(form) < columns) return "\r" + form + "\x1b[K";
   }
   return std::string(kProgressErase);
 }
 
-bool ProgressWanted(int fd, const ui::EnvironmentReader& env) {
-  if (!ui::TerminalOutput{fd}.IsTerminalOutput(env)) return false;
+bool ProgressWanted(int fd, const style::EnvironmentReader& env) {
+  if (!style::TerminalOutput{fd}.IsTerminalOutput(env)) return false;
   const char* term = env ? env("TERM") : nullptr;
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
 void ShowProgress(Progress& progress, std::size_t answered, std::size_t total) {
-  if (!progress.wanted) progress.wanted = ProgressWanted(STDERR_FILENO, ui::ProcessEnvironment());
+  if (!progress.wanted) progress.wanted = ProgressWanted(STDERR_FILENO, style::ProcessEnvironment());
   if (!*progress.wanted) return;
   // Asked each time: the window may have been resized while hosts answer.
-  const ui::TerminalSize size = ui::QueryTerminalSize(STDERR_FILENO);
+  const style::TerminalSize size = style::QueryTerminalSize(STDERR_FILENO);
   output::Write(output::Stderr(), ProgressLine(answered, total, size.columns));
   progress.shown = true;
 }

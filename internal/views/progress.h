@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "internal/ui/terminal_output.h"
+#include "internal/style/terminal_output.h"
 
 namespace orvo::views {
 
@@ -24,7 +24,7 @@ std::string ProgressLine(std::size_t answered, std::size_t total, int columns);
 // Whether the line goes to the stream `fd`: only to a terminal (and never
 // under CI, which counts as none, as it does for colour), and only where
 // TERM names one that can erase a line (not empty, not "dumb").
-bool ProgressWanted(int fd, const ui::EnvironmentReader& env);
+bool ProgressWanted(int fd, const style::EnvironmentReader& env);
 
 // One run's progress on standard error.
 struct Progress {

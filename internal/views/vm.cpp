@@ -3,14 +3,14 @@
 #include <string>
 
 #include "internal/output/sink.h"
+#include "internal/style/palette.h"
+#include "internal/style/terminal_size.h"
+#include "internal/table/table_builder.h"
 #include "internal/text/decimal.h"
-#include "internal/ui/render.h"
-#include "internal/ui/table_builder.h"
-#include "internal/ui/terminal_size.h"
-#include "internal/ui/text_width.h"
-#include "internal/ui/truncate.h"
 #include "internal/views/display_text.h"
 #include "internal/views/fitted_table.h"
+#include "internal/width/text_width.h"
+#include "internal/width/truncate.h"
 
 namespace orvo::views {
 namespace {
@@ -27,7 +27,7 @@ std::string dataCell(std::string_view data) {
   // A text never takes more cells than it has bytes: short ones need no
   // measuring.
   if (shown.size() <= static_cast<std::size_t>(kMaxDataWidth)) return shown;
-  return ui::TruncateToWidth(shown, kMaxDataWidth, "…");
+  return width::TruncateToWidth(shown, kMaxDataWidth, "…");
 }
 
 // The order in which columns are left out of a terminal too narrow for the
@@ -57,7 +57,7 @@ std::string screen(const std::vector<entity::HostGroup>& groups, int terminalCol
                                       {"Memory", false, kMemoryRank},
                                       {"Datastore", true, kDatastoreRank}};
   if (withHosts) columns.push_back({"Host", true, kHostRank, true});
-  std::vector<ui::TableRow> rows;
+  std::vector<table::TableRow> rows;
   rows.reserve(total);
   for (const entity::HostGroup& group : groups) {
     // Each host is defused once, not once for each of its machines.
@@ -66,7 +66,7 @@ std::string screen(const std::vector<entity::HostGroup>& groups, int terminalCol
       // The status label is the program's own text, escape sequences and
       // all; names are data and are shown defused. Built in place: a braced
       // list would copy every cell.
-      ui::TableRow row;
+      table::TableRow row;
       row.reserve(columns.size());
       row.push_back(entity::String(vm.Status));
       row.push_back(dataCell(vm.Name));
@@ -79,14 +79,14 @@ std::string screen(const std::vector<entity::HostGroup>& groups, int terminalCol
     }
   }
 
-  const std::string bar = ui::StringBar(ui::Header("Virtual machines"),
-                                        ui::Info("Total: " + text::Decimal(static_cast<std::int64_t>(total))),
-                                        ui::Info("Run: " + text::Decimal(runCount)));
+  const std::string bar = style::StringBar(style::Header("Virtual machines"),
+                                           style::Info("Total: " + text::Decimal(static_cast<std::int64_t>(total))),
+                                           style::Info("Run: " + text::Decimal(runCount)));
   std::string table;
   if (fitted) {
     table = FittedTable(columns, std::move(rows), terminalColumns);
   } else {
-    ui::TableBuilder builder = ui::NewTableBuilder();
+    table::TableBuilder builder = table::NewTableBuilder();
     for (const TableColumn& column : columns) builder.AddTableHeader({column.heading});
     builder.rows = std::move(rows);
     table = builder.CreateTableFor(terminalColumns).Text();
@@ -103,7 +103,7 @@ std::string screen(const std::vector<entity::HostGroup>& groups, int terminalCol
 void List(const std::vector<entity::VirtualMachineOutput>& vms) {
   // The error is of no interest: no terminal on standard input reads as
   // width 0, which keeps the natural width.
-  output::Write(output::Stdout(), screen({{"", vms}}, ui::QueryTerminalSize(0).columns, false));
+  output::Write(output::Stdout(), screen({{"", vms}}, style::QueryTerminalSize(0).columns, false));
 }
 
 std::string MachinesScreen(const entity::MachineList& list, int terminalColumns) {
@@ -112,7 +112,7 @@ std::string MachinesScreen(const entity::MachineList& list, int terminalColumns)
 
 void ListMachines(const entity::MachineList& list) {
   // The screen goes out in one write: one system call instead of three.
-  if (list.answered) output::Write(output::Stdout(), MachinesScreen(list, ui::QueryTerminalSize(0).columns));
+  if (list.answered) output::Write(output::Stdout(), MachinesScreen(list, style::QueryTerminalSize(0).columns));
   if (list.notes.empty() && list.errors.empty()) return;
   std::string lines;
   for (const std::string& line : list.notes) lines.append(line).append("\n");

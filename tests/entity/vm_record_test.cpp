@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "internal/ui/color_mode_override.h"
+#include "internal/style/color_mode_override.h"
 
 namespace orvo::entity {
 namespace {
 
-using ui::ColorMode;
+using style::ColorMode;
 
 TEST(VMStatusTest, LabelsUnderEveryColourMode) {
   struct Case {
@@ -26,10 +26,10 @@ TEST(VMStatusTest, LabelsUnderEveryColourMode) {
       {INT64_MAX, "Unknown", "Unknown"},
   };
   for (ColorMode mode : {ColorMode::TrueColor, ColorMode::Palette256, ColorMode::Basic16}) {
-    ui::ScopedColorMode guard(mode);
+    style::ScopedColorMode guard(mode);
     for (const Case& c : cases) EXPECT_EQ(String(VMStatus{c.status}), c.coloured) << c.status;
   }
-  ui::ScopedColorMode guard(ColorMode::Plain);
+  style::ScopedColorMode guard(ColorMode::Plain);
   for (const Case& c : cases) EXPECT_EQ(String(VMStatus{c.status}), c.plain) << c.status;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "internal/style/color_mode_override.h"
 #include "internal/text/decimal.h"
-#include "internal/ui/color_mode_override.h"
 #include "internal/views/vm.h"
 #include "tests/views/fit_check.h"
 
@@ -205,7 +205,7 @@ const std::map<int, std::string>& oneHostTables() {
 }
 
 TEST(FittedMachineTable, ScreensAtEachWidth) {
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   for (bool twoHosts : {true, false}) {
     for (const auto& [width, table] : twoHosts ? twoHostTables() : oneHostTables()) {
       EXPECT_EQ(MachinesScreen(fleet(twoHosts), width), kBar + table)
@@ -226,7 +226,7 @@ std::vector<fitcheck::Shown> shown(const entity::MachineList& machines) {
 }
 
 TEST(FittedMachineTable, EveryWidthFrom1To120KeepsEveryRowReadable) {
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   entity::MachineList extremes;  // the widest figures there are, a creating machine, no datastore at all
   extremes.groups = {{"",
                       {{"", VMStatus::Creating, "a", false, -9223372036854775807 - 1, "", 9223372036854775807},
@@ -251,7 +251,7 @@ TEST(FittedMachineTable, EveryWidthFrom1To120KeepsEveryRowReadable) {
 // ports of one long host) are cut at their starts, so that their cells still
 // tell them apart; hosts that differ early keep their starts.
 TEST(FittedMachineTable, HostCellsThatWouldLookAlikeAreCutAtTheirStarts) {
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   auto twoHosts = [](const std::string& a, const std::string& b) {
     entity::MachineList machines;
     machines.groups = {{a, {{"", VMStatus::Running, "web", false, 2, "", 4}}},
@@ -278,7 +278,7 @@ TEST(FittedMachineTable, WideCharactersAreCutWhole) {
   // "表" (U+8868) and the kana take two cells each, "⸻" (U+2E3B) four: a
   // character that does not fit whole is left out, and the line stays
   // inside the terminal.
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   entity::MachineList machines;
   machines.groups = {{"",
                       {{"", VMStatus::Running, "表表表表表表表表表表", false, 16, "データストア", 128},
@@ -334,11 +334,11 @@ TEST(FittedMachineTable, InColourLabelsStayWholeAndEveryColourIsClosed) {
       std::string coloured;
       std::string plainScreen;
       {
-        ui::ScopedColorMode mode(ui::ColorMode::Palette256);
+        style::ScopedColorMode mode(style::ColorMode::Palette256);
         coloured = MachinesScreen(fleet(twoHosts), width);
       }
       {
-        ui::ScopedColorMode mode(ui::ColorMode::Plain);
+        style::ScopedColorMode mode(style::ColorMode::Plain);
         plainScreen = MachinesScreen(fleet(twoHosts), width);
       }
       const std::vector<std::string> lines = fitcheck::SplitLines(coloured);
@@ -363,7 +363,7 @@ TEST(FittedMachineTable, InColourLabelsStayWholeAndEveryColourIsClosed) {
 TEST(FittedMachineTable, TheSampleKeepsItsOwnFitting) {
   // The built-in machines are fitted as they always were, rows broken and
   // all; only real machines get the fitting above.
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   entity::MachineList sample;
   sample.groups = {{"",
                     {{"", VMStatus::Creating, "Velmora VM", false, 8, "datastore", 8},

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "internal/output/sink.h"
-#include "internal/ui/color_mode_override.h"
+#include "internal/style/color_mode_override.h"
 
 namespace orvo::views {
 namespace {
@@ -68,7 +68,7 @@ class ListViewTest : public ::testing::Test {
 };
 
 TEST_F(ListViewTest, SampleScreenPlain) {
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   List(kSample);
   EXPECT_EQ(out_,
             " Virtual machines  Total: 2  Run: 1 \n"
@@ -81,25 +81,25 @@ TEST_F(ListViewTest, SampleScreenPlain) {
 
 TEST_F(ListViewTest, SampleScreenInColour) {
   struct Case {
-    ui::ColorMode mode;
+    style::ColorMode mode;
     const char* bar;
   } cases[] = {
-      {ui::ColorMode::Palette256,
+      {style::ColorMode::Palette256,
        "\x1b[48;5;21m \x1b[0m\x1b[3;97;48;5;21mVirtual machines\x1b[0m\x1b[48;5;21m \x1b[0m"
        "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mTotal: 2\x1b[0m\x1b[48;5;238m \x1b[0m"
        "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mRun: 1\x1b[0m\x1b[48;5;238m \x1b[0m"},
-      {ui::ColorMode::TrueColor,  // palette indices only: as Palette256
+      {style::ColorMode::TrueColor,  // palette indices only: as Palette256
        "\x1b[48;5;21m \x1b[0m\x1b[3;97;48;5;21mVirtual machines\x1b[0m\x1b[48;5;21m \x1b[0m"
        "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mTotal: 2\x1b[0m\x1b[48;5;238m \x1b[0m"
        "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mRun: 1\x1b[0m\x1b[48;5;238m \x1b[0m"},
-      {ui::ColorMode::Basic16,  // blue 21 becomes 12 (104), grey 238 becomes 8 (100)
+      {style::ColorMode::Basic16,  // blue 21 becomes 12 (104), grey 238 becomes 8 (100)
        "\x1b[104m \x1b[0m\x1b[3;97;104mVirtual machines\x1b[0m\x1b[104m \x1b[0m"
        "\x1b[100m \x1b[0m\x1b[3;97;100mTotal: 2\x1b[0m\x1b[100m \x1b[0m"
        "\x1b[100m \x1b[0m\x1b[3;97;100mRun: 1\x1b[0m\x1b[100m \x1b[0m"},
   };
   for (const Case& c : cases) {
     out_.clear();
-    ui::ScopedColorMode guard(c.mode);
+    style::ScopedColorMode guard(c.mode);
     List(kSample);
     EXPECT_EQ(out_, std::string(c.bar) +
                         "\n\n"
@@ -112,7 +112,7 @@ TEST_F(ListViewTest, SampleScreenInColour) {
 }
 
 TEST_F(ListViewTest, EmptyList) {
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   List({});
   std::string rule;
   for (int i = 0; i < 39; ++i) rule += "─";
@@ -120,7 +120,7 @@ TEST_F(ListViewTest, EmptyList) {
 }
 
 TEST_F(ListViewTest, OnlyRunningMachinesCountAsRunningAndUnnamedStatesShowUnknown) {
-  ui::ScopedColorMode mode(ui::ColorMode::Palette256);
+  style::ScopedColorMode mode(style::ColorMode::Palette256);
   List({
       {"", VMStatus::Running, "a", false, 1, "d", 1},
       {"", VMStatus::Paused, "b", false, -2, "d", 0},
@@ -146,7 +146,7 @@ TEST_F(ListViewTest, OnlyRunningMachinesCountAsRunningAndUnnamedStatesShowUnknow
 }
 
 TEST_F(ListViewTest, UUIDAndAutostartAreNotShown) {
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   List({{"0b6d4c9e-8f0a-4c1e-9a55-2f1e3d4c5b6a", VMStatus::Stopped, "n", true, 1, "d", 2}});
   EXPECT_EQ(out_,
             " Virtual machines  Total: 1  Run: 0 \n\n"
@@ -157,7 +157,7 @@ TEST_F(ListViewTest, UUIDAndAutostartAreNotShown) {
 
 TEST_F(ListViewTest, NamesCannotDriveTheTerminal) {
   // A hostile name would otherwise clear the screen and break the row.
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   List({{"", VMStatus::Running, "evil\x1b[2J\nname", false, 1, "d\r", 2}});
   EXPECT_EQ(out_,
             " Virtual machines  Total: 1  Run: 1 \n\n"
@@ -169,7 +169,7 @@ TEST_F(ListViewTest, NamesCannotDriveTheTerminal) {
 TEST_F(ListViewTest, OverlongDataIsCutAt256Cells) {
   // Each row is padded to its column's widest cell: one huge name would
   // multiply the whole output.
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   std::string cjk;
   for (int i = 0; i < 200; ++i) cjk += "表";  // two cells each
   struct Case {
@@ -191,8 +191,8 @@ TEST_F(ListViewTest, OverlongDataIsCutAt256Cells) {
 }
 
 TEST_F(ListViewTest, TheSampleListIsTheSampleScreen) {
-  for (ui::ColorMode mode : {ui::ColorMode::Plain, ui::ColorMode::Palette256}) {
-    ui::ScopedColorMode guard(mode);
+  for (style::ColorMode mode : {style::ColorMode::Plain, style::ColorMode::Palette256}) {
+    style::ScopedColorMode guard(mode);
     const entity::MachineList machines = sampleList();
     out_.clear();
     List(kSample);
@@ -205,7 +205,7 @@ TEST_F(ListViewTest, TheSampleListIsTheSampleScreen) {
 }
 
 TEST_F(ListViewTest, HostColumnAfterDatastore) {
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   // A group without machines shows nothing of its host.
   ListMachines(
       grouped({{"kvm1:2222",
@@ -223,7 +223,7 @@ TEST_F(ListViewTest, HostColumnAfterDatastore) {
 }
 
 TEST_F(ListViewTest, HostColumnInColour) {
-  ui::ScopedColorMode mode(ui::ColorMode::Palette256);
+  style::ScopedColorMode mode(style::ColorMode::Palette256);
   ListMachines(grouped({{"h1", {}}, {"h2", {{"", VMStatus::Running, "a", false, 1, "d", 1}}}}));
   const std::string table = out_.substr(out_.find("\n\n") + 2);
   EXPECT_EQ(table,
@@ -235,7 +235,7 @@ TEST_F(ListViewTest, HostColumnInColour) {
 }
 
 TEST_F(ListViewTest, ErrorsFollowTheScreenOnStandardError) {
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   entity::MachineList machines = grouped({{"h1", {{"", VMStatus::Running, "a", false, 1, "d", 1}}}, {"h2", {}}});
   machines.errors = {"Error: x://h2/system: Connection refused", "Error: x://h3: no answer within 10 s"};
   machines.notes = {"x://h1: debug : a log line"};
@@ -251,7 +251,7 @@ TEST_F(ListViewTest, ErrorsFollowTheScreenOnStandardError) {
 }
 
 TEST_F(ListViewTest, NoTableWhenNoHostAnswered) {
-  ui::ScopedColorMode plain(ui::ColorMode::Plain);
+  style::ScopedColorMode plain(style::ColorMode::Plain);
   entity::MachineList machines;
   machines.answered = false;
   machines.errors = {"Error: ORVO_CONNECT is set, but orvo-libvirt is not installed"};

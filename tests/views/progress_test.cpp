@@ -88,7 +88,7 @@ TEST(ProgressWanted, OnlyOnATerminalThatCanEraseALine) {
       {false, {{"TERM", "xterm"}, {"CLICOLOR_FORCE", "1"}}, false},  // forcing colour forces no line
   };
   for (const Case& c : cases) {
-    const ui::EnvironmentReader env = [&c](const char* name) -> const char* {
+    const style::EnvironmentReader env = [&c](const char* name) -> const char* {
       auto it = c.env.find(name);
       return it == c.env.end() ? nullptr : it->second.c_str();
     };
