@@ -8,10 +8,10 @@
 
 namespace orvo::width {
 
-// The property byte (see unicode_tables.h) of a code point, reading ASCII from
-// a small table of its own: most text around a cluster is ASCII, and the
-// three-stage lookup costs three dependent loads. Equal to
-// CodePointProperties for every code point.
+// The property byte of a code point (text::CodePointProperties, from
+// internal/text/unicode_tables.h), reading ASCII from a small table of its
+// own: most text around a cluster is ASCII, and the three-stage lookup costs
+// three dependent loads. Equal to CodePointProperties for every code point.
 std::uint8_t PropertiesOf(char32_t cp);
 
 // The cells one code point takes on its own.
