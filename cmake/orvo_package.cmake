@@ -5,6 +5,9 @@
 # orvo_libvirt).
 function(orvo_add_package dir)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "orvo_add_package(${dir}): ${arg_UNPARSED_ARGUMENTS} given before USES")
+  endif()
   set(ORVO_PACKAGE_USES "")
   foreach(used IN LISTS arg_USES)
     get_filename_component(name "${used}" NAME)
