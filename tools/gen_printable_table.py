@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Generates internal/text/printable_table.cpp: the code points that escaping shows
-as they are, from UnicodeData.txt. A code point prints when its general
-category is a letter, mark, number, punctuation or symbol; quoting adds the
-ASCII space itself.
+"""Generates internal/text/printable_table.cpp: the code points that print, from
+UnicodeData.txt. A code point prints when its general category is a letter,
+mark, number, punctuation, symbol or space separator (Zs); the line and
+paragraph separators (Zl, Zp) do not.
 
 Usage:
   python3 tools/gen_printable_table.py            write the file
@@ -20,6 +20,7 @@ import sys
 INPUT = "UnicodeData.txt"
 OUTPUT = "internal/text/printable_table.cpp"
 PRINTABLE = set("LMNPS")
+SPACE_SEPARATOR = "Zs"
 # The repository's copy of the input, relative to its root: a newer system's
 # character database must not change the table.
 DEFAULT_UCD = "third_party/unicode-15.0"
@@ -44,7 +45,7 @@ def categories(path):
 def ranges(path):
     out = []
     for code, cat in categories(path):
-        if cat[0] not in PRINTABLE:
+        if cat[0] not in PRINTABLE and cat != SPACE_SEPARATOR:
             continue
         if out and out[-1][1] == code - 1:
             out[-1][1] = code

@@ -4,7 +4,8 @@
 
 namespace orvo::text {
 
-// Inclusive ranges of printable code points, sorted and disjoint.
+// Inclusive ranges of the code points that print (graphic characters and
+// space separators), sorted and disjoint.
 struct CodePointRange {
   char32_t first;
   char32_t last;

@@ -1,4 +1,4 @@
-#include "internal/text/printable.h"
+#include "internal/text/shown_raw.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 
 namespace orvo::text {
 
-bool IsPrintable(char32_t cp) {
-  if (cp == ' ') return true;
+bool ShownRaw(char32_t cp) {
+  if (cp == 0x200C || cp == 0x200D) return true;
   const CodePointRange* end = kPrintableRanges + kPrintableRangeCount;
   const CodePointRange* it = std::upper_bound(kPrintableRanges, end, cp,
                                               [](char32_t c, const CodePointRange& range) { return c < range.first; });
