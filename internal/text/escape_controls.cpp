@@ -47,26 +47,33 @@ void AppendEscaped(std::string& out, std::string_view text, EscapePolicy policy)
     out.append(text);
     return;
   }
-  while (!text.empty()) {
-    const CodePoint d = DecodeUtf8(text, 0);
-    if (d.invalid) {
-      if (replace) {
-        out.append(kReplacement);
-      } else {
-        appendByteEscape(out, static_cast<unsigned char>(text[0]));
-      }
-    } else if (policy.quote != '\0' && (d.value == static_cast<unsigned char>(policy.quote) || d.value == '\\')) {
+  // What is shown raw is copied a run at a time, up to the next code point
+  // or byte that is written otherwise.
+  std::size_t run = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const CodePoint d = DecodeUtf8(text, pos);
+    const bool quoted =
+        policy.quote != '\0' && (d.value == static_cast<unsigned char>(policy.quote) || d.value == '\\');
+    if (!d.invalid && !quoted && ShownRaw(d.value)) {
+      pos += d.length;
+      continue;
+    }
+    out.append(text.substr(run, pos - run));
+    if (quoted) {
       out += '\\';
       out += static_cast<char>(d.value);
-    } else if (ShownRaw(d.value)) {
-      out.append(text.substr(0, d.length));
     } else if (replace) {
       out.append(kReplacement);
+    } else if (d.invalid) {
+      appendByteEscape(out, static_cast<unsigned char>(text[pos]));
     } else {
       appendCodePointEscape(out, d.value);
     }
-    text.remove_prefix(d.length);
+    pos += d.length;
+    run = pos;
   }
+  out.append(text.substr(run));
 }
 
 std::string EscapeControls(std::string_view text) {
