@@ -1,67 +1,41 @@
 #include "cmdline/quote.h"
 
 #include "internal/text/escape_controls.h"
+#include "internal/text/shown_raw.h"
 #include "internal/text/utf8.h"
 
 namespace orvo::cmdline {
 namespace {
 
-using text::AppendByteEscape;
-using text::AppendNonPrintable;
 using text::CodePoint;
 using text::DecodeUtf8;
-
-std::string quote(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  while (!text.empty()) {
-    const CodePoint d = DecodeUtf8(text, 0);
-    if (d.invalid) {
-      AppendByteEscape(out, static_cast<unsigned char>(text[0]));
-    } else if (d.value == '"' || d.value == '\\') {
-      out += '\\';
-      out += static_cast<char>(d.value);
-    } else if (!AppendNonPrintable(out, d.value)) {
-      out.append(text.substr(0, d.length));
-    }
-    text.remove_prefix(d.length);
-  }
-  out += '"';
-  return out;
-}
 
 bool canBackquote(std::string_view text) {
   while (!text.empty()) {
     const CodePoint d = DecodeUtf8(text, 0);
-    if (d.invalid) return false;
+    if (d.invalid || d.value == '`') return false;
+    // A tab is the one control that may stand between backquotes: it moves
+    // the cursor and does nothing else.
+    if (d.value != '\t' && !text::ShownRaw(d.value)) return false;
     text.remove_prefix(d.length);
-    if (d.length > 1) {
-      // A byte-order mark is invisible between backquotes.
-      if (d.value == 0xFEFF) return false;
-      continue;
-    }
-    if ((d.value < ' ' && d.value != '\t') || d.value == '`' || d.value == 0x7F) return false;
   }
   return true;
 }
 
 }  // namespace
 
-std::string Quote(std::string_view text) { return quote(text); }
+std::string Quote(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  text::AppendEscaped(out, text, {text::Notation::Backslash, '"'});
+  out += '"';
+  return out;
+}
 
 std::string QuoteCharacter(std::string_view text) {
-  if (text.empty()) return "''";
-  const CodePoint d = DecodeUtf8(text, 0);
   std::string out = "'";
-  if (d.invalid) {
-    AppendByteEscape(out, static_cast<unsigned char>(text[0]));
-  } else if (d.value == '\'' || d.value == '\\') {
-    out += '\\';
-    out += static_cast<char>(d.value);
-  } else if (!AppendNonPrintable(out, d.value)) {
-    out.append(text.substr(0, d.length));
-  }
+  text::AppendEscaped(out, text.substr(0, CharacterLength(text)), {text::Notation::Backslash, '\''});
   out += '\'';
   return out;
 }

@@ -14,6 +14,8 @@
 #include "internal/entity/vm.h"
 #include "internal/output/sink.h"
 #include "internal/style/color_mode_override.h"
+#include "internal/text/shown_raw.h"
+#include "internal/text/utf8.h"
 #include "internal/views/vm.h"
 #include "internal/width/text_width.h"
 
@@ -177,9 +179,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckJson(vm);
   }
 
+  // One host's machines, through the sample path's table or the fitted one.
+  orvo::entity::MachineList list;
+  list.sample = in.Bit();
+  const size_t count = vms.size();
+  list.groups = {{"", std::move(vms)}};
   std::string out;
   orvo::output::Stdout().capture = &out;
-  orvo::views::List(vms);
+  orvo::views::ListMachines(list);
   orvo::output::Stdout().capture = nullptr;
 
   ORVO_FUZZ_CHECK(ValidUtf8(out), out);
@@ -187,16 +194,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string_view> lines = Lines(std::string_view(out).substr(0, out.size() - 1));
   ORVO_FUZZ_CHECK(lines.size() >= 4 && lines[1].empty(), out);
   if (mode == orvo::style::ColorMode::Plain) {
-    // Names are shown defused: no escape sequence, no control of any kind.
-    for (unsigned char c : out) ORVO_FUZZ_CHECK(c == '\n' || (c >= 0x20 && c != 0x7f), out);
-    ORVO_FUZZ_CHECK(lines[0] == " Virtual machines  Total: " + std::to_string(vms.size()) +
-                                    "  Run: " + std::to_string(running) + " ",
-                    out);
+    // Names are shown defused: no escape sequence, nothing a screen may not
+    // show raw, but the line feeds that end the rows.
+    for (std::string_view rest = out; !rest.empty();) {
+      const orvo::text::CodePoint cp = orvo::text::DecodeUtf8(rest, 0);
+      ORVO_FUZZ_CHECK(cp.value == '\n' || orvo::text::ShownRaw(cp.value), out);
+      rest.remove_prefix(cp.length);
+    }
+    ORVO_FUZZ_CHECK(
+        lines[0] == " Virtual machines  Total: " + std::to_string(count) + "  Run: " + std::to_string(running) + " ",
+        out);
   }
   // At the natural width (standard input no terminal) every machine is one
   // line: nothing in a name can break its row apart.
   if (!::isatty(0)) {
-    ORVO_FUZZ_CHECK(lines.size() == 4 + vms.size(), out);
+    ORVO_FUZZ_CHECK(lines.size() == 4 + count, out);
     for (size_t i = 2; i < lines.size(); ++i)
       ORVO_FUZZ_CHECK(orvo::width::TextWidth(lines[i]) == orvo::width::TextWidth(lines[2]), out);
   }

@@ -50,8 +50,10 @@ VERSION_MARKS = {
 }
 
 # General categories whose code points print: letters, marks, numbers,
-# punctuation and symbols.
+# punctuation, symbols and space separators (Zs); the line and paragraph
+# separators (Zl, Zp) do not.
 PRINTABLE_CATEGORIES = set("LMNPS")
+SPACE_SEPARATOR = "Zs"
 
 # Grapheme_Cluster_Break values in the order of the C++ enum GraphemeBreak.
 GCB_VALUES = [
@@ -154,7 +156,7 @@ def categories(path):
 def printable_ranges(ucd):
     out = []
     for code, cat in categories(os.path.join(ucd, "UnicodeData.txt")):
-        if cat[0] not in PRINTABLE_CATEGORIES:
+        if cat[0] not in PRINTABLE_CATEGORIES and cat != SPACE_SEPARATOR:
             continue
         if out and out[-1][1] == code - 1:
             out[-1][1] = code
@@ -276,8 +278,8 @@ constexpr GraphemeBreak BreakOf(std::uint8_t props) {{
   return static_cast<GraphemeBreak>(props & kGraphemeBreakMask);
 }}
 
-// Inclusive ranges of the code points that print (a letter, mark, number,
-// punctuation or symbol), sorted and disjoint.
+// Inclusive ranges of the code points that print (graphic characters and
+// space separators), sorted and disjoint.
 struct CodePointRange {{
   char32_t first;
   char32_t last;

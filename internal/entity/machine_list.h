@@ -30,7 +30,7 @@ struct MachineList {
   // an answer.
   bool answered = true;
   // The built-in sample rather than machines of a real host: its screen is
-  // fitted to the terminal as it always has been.
+  // fitted to the terminal by the table builder alone.
   bool sample = false;
 };
 

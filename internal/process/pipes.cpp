@@ -9,8 +9,9 @@ bool OpenPipe(int fds[2]) {
 #if defined(__linux__)
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
 #else
-  // No pipe2: the program runs no threads, so nothing can exec between the
-  // two calls.
+  // No pipe2: a child that another thread forks between the two calls
+  // inherits both ends. The runner forks its children from the one thread
+  // that opens their pipes; the helpers, which run threads, never call this.
   if (::pipe(fds) != 0) return false;
   ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);

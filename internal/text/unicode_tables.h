@@ -59,8 +59,8 @@ constexpr GraphemeBreak BreakOf(std::uint8_t props) {
   return static_cast<GraphemeBreak>(props & kGraphemeBreakMask);
 }
 
-// Inclusive ranges of the code points that print (a letter, mark, number,
-// punctuation or symbol), sorted and disjoint.
+// Inclusive ranges of the code points that print (graphic characters and
+// space separators), sorted and disjoint.
 struct CodePointRange {
   char32_t first;
   char32_t last;

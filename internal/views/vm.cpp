@@ -44,7 +44,7 @@ constexpr int kDatastoreRank = 5;
 // The screen, for a terminal `terminalColumns` wide: the five columns, and
 // a Host column after them when there are two or more groups. `fitted`: rows
 // never break and cells are never glued (FittedTable); otherwise the table
-// builder fits the table alone, as it always has.
+// builder fits the table alone.
 std::string screen(const std::vector<entity::HostGroup>& groups, int terminalColumns, bool fitted) {
   const bool withHosts = groups.size() > 1;
   std::size_t total = 0;
@@ -100,18 +100,14 @@ std::string screen(const std::vector<entity::HostGroup>& groups, int terminalCol
 
 }  // namespace
 
-void List(const std::vector<entity::VirtualMachineOutput>& vms) {
-  // The error is of no interest: no terminal on standard input reads as
-  // width 0, which keeps the natural width.
-  output::Write(output::Stdout(), screen({{"", vms}}, style::QueryTerminalSize(0).columns, false));
-}
-
 std::string MachinesScreen(const entity::MachineList& list, int terminalColumns) {
   return screen(list.groups, terminalColumns, !list.sample);
 }
 
 void ListMachines(const entity::MachineList& list) {
-  // The screen goes out in one write: one system call instead of three.
+  // The screen goes out in one write: one system call instead of three. The
+  // error is of no interest: no terminal on standard input reads as width 0,
+  // which keeps the natural width.
   if (list.answered) output::Write(output::Stdout(), MachinesScreen(list, style::QueryTerminalSize(0).columns));
   if (list.notes.empty() && list.errors.empty()) return;
   std::string lines;

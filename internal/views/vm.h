@@ -8,17 +8,14 @@
 
 namespace orvo::views {
 
-// The screen of `list`: a summary bar (heading, total, machines running), an
-// empty line, and a table with one row per machine, written to standard
-// output. Write errors are left to the sink.
-void List(const std::vector<entity::VirtualMachineOutput>& vms);
-
-// The screen for whatever the sources answered: as List, with a "Host"
-// column after "Datastore" when the list has more than one group,
-// and no table at all when no host answered; then the notes and the error
-// lines, if any, on standard error. The sample machines are fitted as List
-// fits them; real ones so that each stays on one line with its figures
-// whole (FittedTable).
+// The screen of `list` for whatever the sources answered, written out: a
+// summary bar (heading, total, machines running), an empty line, and a table
+// with one row per machine on standard output, with a "Host" column after
+// "Datastore" when the list has more than one group, and no table at all when
+// no host answered; then the notes and the error lines, if any, on standard
+// error. The sample machines are fitted by the table builder alone; real ones
+// so that each stays on one line with its figures whole (FittedTable). Write
+// errors are left to the sink.
 void ListMachines(const entity::MachineList& list);
 
 // What ListMachines writes on standard output when it shows a table, for a

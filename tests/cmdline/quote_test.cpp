@@ -26,7 +26,7 @@ TEST(Quote, EscapesWhatDoesNotPrintAndKeepsTheRest) {
       {std::string("\x00", 1), R"("\x00")"},          // NUL
       {"\x01\x1b[31m\x7f", R"("\x01\x1b[31m\x7f")"},  // C0, ESC, DEL
       {"\xc2\x85", R"("\u0085")"},                    // C1 next line, as a code point
-      {"\xc2\xa0", R"("\u00a0")"},                    // no-break space is no ASCII space
+      {"\xc2\xa0", "\"\xc2\xa0\""},                   // no-break space: a blank cell, shown raw
       {"\xe2\x80\x8b", R"("\u200b")"},                // zero-width space (format)
       {"\xef\xbb\xbf", R"("\ufeff")"},                // byte-order mark
       {"\xcd\xb8", R"("\u0378")"},                    // unassigned
@@ -86,12 +86,18 @@ TEST(QuoteBackquoted, UsesBackquotesUnlessTheTextCannotStandThere) {
       {"", "``"},
       {"a\tb", "`a\tb`"},  // a tab may stand between backquotes
       {"список", "`список`"},
-      {"\xc2\xa0", "`\xc2\xa0`"},       // other multibyte code points are taken as printable
+      {"\xc2\xa0", "`\xc2\xa0`"},       // no-break space
       {"a`b", "\"a`b\""},               // backquote
       {"a\nb", R"("a\nb")"},            // line feed
       {"\x7f", R"("\x7f")"},            // DEL
       {"\xef\xbb\xbf", R"("\ufeff")"},  // byte-order mark
       {"\xff", R"("\xff")"},            // invalid UTF-8
+      {"\xc2\x9b"
+       "1m",
+       R"("\u009b1m")"},              // C1 control sequence introducer
+      {"a\u202eb", R"("a\u202eb")"},  // right-to-left override
+      {"a\u2028b", R"("a\u2028b")"},  // line separator
+      {"a\u200bb", R"("a\u200bb")"},  // zero width space
   };
   for (const Case& c : cases) EXPECT_EQ(QuoteBackquoted(c.input), c.expected) << c.expected;
 }

@@ -330,7 +330,7 @@ TEST(ListLibvirt, ALongURIsErrorLineKeepsItsReason) {
 }
 
 TEST(ListLibvirt, WithoutTheVariableTheSampleScreenStays) {
-  // Unset, empty or blank: today's screen, byte for byte, and status 0.
+  // Unset, empty or blank: the sample screen, byte for byte, and status 0.
   for (const char* value : {static_cast<const char*>(nullptr), "", " ", " \t\n\r\v\f "}) {
     RunOptions options;
     options.args = {"list"};

@@ -5,7 +5,7 @@
 namespace orvo::views {
 namespace {
 
-TEST(DisplayTextTest, ControlsAndBrokenBytesBecomeReplacementCharacters) {
+TEST(DisplayTextTest, WhatAScreenMayNotShowRawBecomesReplacementCharacters) {
   struct Case {
     std::string in;
     const char* want;
@@ -24,7 +24,9 @@ TEST(DisplayTextTest, ControlsAndBrokenBytesBecomeReplacementCharacters) {
       {"\xc2\xa0", "\xc2\xa0"},                            // no-break space is text
       {"evil\u202etxt.exe", "evil\uFFFDtxt.exe"},             // right-to-left override
       {"\u2066a\u2069\u200e\u200f\u061c", "\uFFFDa\uFFFD\uFFFD\uFFFD\uFFFD"},  // isolates, marks
-      {"\u200d\u2060", "\u200d\u2060"},                    // joiners are text (emoji sequences need them)
+      {"\u200d\u200c", "\u200d\u200c"},                    // zero width joiner and non-joiner shape what is beside them
+      {"\u2060\u200b\ufeff", "\uFFFD\uFFFD\uFFFD"},         // word joiner, zero width space, byte-order mark: invisible
+      {"a\u2028b", "a\uFFFDb"},                            // line separator
       {"\x9b" "1m", "\uFFFD1m"},                           // bare 0x9B byte
       {"\xff\xfe", "\uFFFD\uFFFD"},
       {"a\xc3", "a\uFFFD"},                                // cut-off sequence

@@ -20,9 +20,11 @@ const std::vector<VirtualMachineOutput> kSample = {
     {"1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d", VMStatus::Running, "Velmora VM2", true, 18, "datastore2", 8},
 };
 
-entity::MachineList sampleList() {
+// Machines as the sample path lists them: one group, fitted by the table
+// builder.
+entity::MachineList sample(std::vector<VirtualMachineOutput> vms) {
   entity::MachineList list;
-  list.groups = {{"", kSample}};
+  list.groups = {{"", std::move(vms)}};
   list.sample = true;
   return list;
 }
@@ -69,7 +71,8 @@ class ListViewTest : public ::testing::Test {
 
 TEST_F(ListViewTest, SampleScreenPlain) {
   style::ScopedColorMode plain(style::ColorMode::Plain);
-  List(kSample);
+  ListMachines(sample(kSample));
+  EXPECT_EQ(err_, "");
   EXPECT_EQ(out_,
             " Virtual machines  Total: 2  Run: 1 \n"
             "\n"
@@ -100,7 +103,7 @@ TEST_F(ListViewTest, SampleScreenInColour) {
   for (const Case& c : cases) {
     out_.clear();
     style::ScopedColorMode guard(c.mode);
-    List(kSample);
+    ListMachines(sample(kSample));
     EXPECT_EQ(out_, std::string(c.bar) +
                         "\n\n"
                         "\x1b[1;92mStatus\x1b[0m    \x1b[1;92mName\x1b[0m         \x1b[1;92mvCPU\x1b[0m  "
@@ -113,7 +116,7 @@ TEST_F(ListViewTest, SampleScreenInColour) {
 
 TEST_F(ListViewTest, EmptyList) {
   style::ScopedColorMode plain(style::ColorMode::Plain);
-  List({});
+  ListMachines(sample({}));
   std::string rule;
   for (int i = 0; i < 39; ++i) rule += "─";
   EXPECT_EQ(out_, " Virtual machines  Total: 0  Run: 0 \n\nStatus  Name  vCPU  Memory  Datastore  \n" + rule + "\n");
@@ -121,14 +124,14 @@ TEST_F(ListViewTest, EmptyList) {
 
 TEST_F(ListViewTest, OnlyRunningMachinesCountAsRunningAndUnnamedStatesShowUnknown) {
   style::ScopedColorMode mode(style::ColorMode::Palette256);
-  List({
+  ListMachines(sample({
       {"", VMStatus::Running, "a", false, 1, "d", 1},
       {"", VMStatus::Paused, "b", false, -2, "d", 0},
       {"", VMStatus::Creating, "c", false, 0, "d", 0},
       {"", VMStatus{0}, "e", false, 0, "d", 0},
       {"", VMStatus{7}, "f", true, 0, "d", 0},
       {"", VMStatus::Running, "g", false, 0, "d", -9223372036854775807 - 1},
-  });
+  }));
   EXPECT_EQ(out_,
             "\x1b[48;5;21m \x1b[0m\x1b[3;97;48;5;21mVirtual machines\x1b[0m\x1b[48;5;21m \x1b[0m"
             "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mTotal: 6\x1b[0m\x1b[48;5;238m \x1b[0m"
@@ -147,7 +150,7 @@ TEST_F(ListViewTest, OnlyRunningMachinesCountAsRunningAndUnnamedStatesShowUnknow
 
 TEST_F(ListViewTest, UUIDAndAutostartAreNotShown) {
   style::ScopedColorMode plain(style::ColorMode::Plain);
-  List({{"0b6d4c9e-8f0a-4c1e-9a55-2f1e3d4c5b6a", VMStatus::Stopped, "n", true, 1, "d", 2}});
+  ListMachines(sample({{"0b6d4c9e-8f0a-4c1e-9a55-2f1e3d4c5b6a", VMStatus::Stopped, "n", true, 1, "d", 2}}));
   EXPECT_EQ(out_,
             " Virtual machines  Total: 1  Run: 0 \n\n"
             "Status   Name  vCPU  Memory  Datastore  \n"
@@ -158,7 +161,7 @@ TEST_F(ListViewTest, UUIDAndAutostartAreNotShown) {
 TEST_F(ListViewTest, NamesCannotDriveTheTerminal) {
   // A hostile name would otherwise clear the screen and break the row.
   style::ScopedColorMode plain(style::ColorMode::Plain);
-  List({{"", VMStatus::Running, "evil\x1b[2J\nname", false, 1, "d\r", 2}});
+  ListMachines(sample({{"", VMStatus::Running, "evil\x1b[2J\nname", false, 1, "d\r", 2}}));
   EXPECT_EQ(out_,
             " Virtual machines  Total: 1  Run: 1 \n\n"
             "Status   Name           vCPU  Memory  Datastore  \n"
@@ -183,24 +186,10 @@ TEST_F(ListViewTest, OverlongDataIsCutAt256Cells) {
   };
   for (const Case& c : cases) {
     out_.clear();
-    List({{"", VMStatus::Running, c.name, false, 1, c.name, 1}});
+    ListMachines(sample({{"", VMStatus::Running, c.name, false, 1, c.name, 1}}));
     const std::size_t row = out_.rfind("Running  ");
     ASSERT_NE(row, std::string::npos);
     EXPECT_EQ(out_.substr(row), "Running  " + c.shown + "  1     1       " + c.shown + "  \n") << c.name.size();
-  }
-}
-
-TEST_F(ListViewTest, TheSampleListIsTheSampleScreen) {
-  for (style::ColorMode mode : {style::ColorMode::Plain, style::ColorMode::Palette256}) {
-    style::ScopedColorMode guard(mode);
-    const entity::MachineList machines = sampleList();
-    out_.clear();
-    List(kSample);
-    const std::string direct = out_;
-    out_.clear();
-    ListMachines(machines);
-    EXPECT_EQ(out_, direct);
-    EXPECT_EQ(err_, "");
   }
 }
 
