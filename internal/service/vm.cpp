@@ -25,7 +25,9 @@ entity::MachineList VM::List(const Sources& sources, const process::RunHooks& ho
     list.sample = true;
     return list;
   }
-  return ListHosts(sources.uris, sources.executable, {}, hooks);
+  process::ChildLimits limits;
+  limits.deadline = sources.deadline;
+  return ListHosts(sources.uris, sources.executable, limits, hooks);
 }
 
 VM& VMService() {
