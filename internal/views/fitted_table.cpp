@@ -96,7 +96,9 @@ std::string cutLines(std::string_view text, int width) {
 std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<ui::TableRow> rows, int terminalColumns) {
   std::vector<std::string> headings;
   for (const TableColumn& column : columns) headings.push_back(column.heading);
-  const int fit = ui::TableFitWidth(terminalColumns, headings.size());
+  // At any width: a real table's rows never wrap, not even on a wide
+  // terminal, where the builder alone would let them.
+  const int fit = terminalColumns;
   if (fit <= 0) return builtTable(std::move(headings), std::move(rows), terminalColumns);
 
   std::vector<FitColumn> measures;
