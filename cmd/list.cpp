@@ -18,6 +18,8 @@ void listAction(cmdline::Command&, const std::vector<std::string>&) {
   hooks.progress = [&progress](std::size_t ended, std::size_t total) { views::ShowProgress(progress, ended, total); };
   hooks.beforeSignalEnd = [&progress] { views::EraseProgress(progress); };
   const service::Sources sources = service::SourcesFromEnvironment();
+  // A setting it cannot take ends the run before any host is asked, with
+  // the status of a command-line error.
   if (!sources.refusal.empty()) {
     output::Write(output::Stderr(), sources.refusal + "\n");
     output::Exit(2);

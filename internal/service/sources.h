@@ -21,10 +21,10 @@ struct Sources {
   std::string refusal;
 };
 
-// The sources this run was started with: the URIs of ORVO_CONNECT and, when
-// there are any, the running executable's path and the deadline of
-// ORVO_TIMEOUT (the sample reads no other variable). The only reader of the
-// environment for a listing, so that everything below it takes its inputs.
+// The sources this run was started with: the URIs of ORVO_CONNECT and, only
+// when there are any, the running executable's path and the deadline of
+// ORVO_TIMEOUT. The only reader of the environment for a listing, so that
+// everything below it takes its inputs.
 Sources SourcesFromEnvironment();
 
 }  // namespace orvo::service
