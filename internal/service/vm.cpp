@@ -25,6 +25,13 @@ entity::MachineList VM::List(const Sources& sources, const process::RunHooks& ho
     list.sample = true;
     return list;
   }
+  if (!sources.refusal.empty()) {
+    // No host is asked under a setting that was refused.
+    entity::MachineList refused;
+    refused.errors.push_back(sources.refusal);
+    refused.answered = false;
+    return refused;
+  }
   process::ChildLimits limits;
   limits.deadline = sources.deadline;
   return ListHosts(sources.uris, sources.executable, limits, hooks);

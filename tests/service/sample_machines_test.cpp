@@ -118,6 +118,14 @@ TEST(VMServiceTest, ListingTakesItsSourcesAndNotTheEnvironment) {
   }
   // The URIs and the executable are the ones given: the helper is looked
   // for beside that executable.
+  // A refused setting: no host is asked, not even the helper looked for.
+  Sources refused = sources({"x://a"}, "/nonexistent/bin/orvo");
+  refused.refusal = "Error: ORVO_TIMEOUT: must be more than 0 seconds, not \"0\"";
+  const entity::MachineList none = VMService().List(refused);
+  EXPECT_EQ(none.errors, std::vector<std::string>{refused.refusal});
+  EXPECT_TRUE(none.groups.empty());
+  EXPECT_FALSE(none.answered);
+
   const entity::MachineList list = VMService().List(sources({"x://a", "x://b"}, "/nonexistent/bin/orvo"));
   EXPECT_FALSE(list.sample);
   EXPECT_FALSE(list.answered);
