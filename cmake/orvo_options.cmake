@@ -3,8 +3,9 @@
 # reach third-party code built in the same tree.
 #
 #   orvo_warnings    -Wall -Wextra, and -Werror under ORVO_WERROR
-#   orvo_sanitizers  ASan + UBSan under ORVO_SANITIZE; libFuzzer's coverage
-#                    instrumentation under ORVO_FUZZ
+#   orvo_sanitizers  ASan + UBSan under ORVO_SANITIZE; ThreadSanitizer under
+#                    ORVO_TSAN; libFuzzer's coverage instrumentation under
+#                    ORVO_FUZZ
 #   orvo_options     both of the above and C++20: what a target links
 
 add_library(orvo_warnings INTERFACE)
@@ -18,6 +19,16 @@ if(ORVO_SANITIZE)
   target_compile_options(orvo_sanitizers INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(orvo_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+if(ORVO_TSAN)
+  if(ORVO_SANITIZE)
+    message(FATAL_ERROR "ORVO_TSAN and ORVO_SANITIZE cannot be combined: the runtimes exclude each other")
+  endif()
+  target_compile_options(orvo_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(orvo_sanitizers INTERFACE -fsanitize=thread)
+  # In every target: an executable defines the function itself, and a static
+  # library's copy is never pulled in beside it.
+  target_sources(orvo_sanitizers INTERFACE ${CMAKE_CURRENT_LIST_DIR}/tsan_suppressions.cpp)
 endif()
 if(ORVO_FUZZ)
   # Every library gets coverage instrumentation so the fuzzers can steer into

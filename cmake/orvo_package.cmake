@@ -39,21 +39,38 @@ function(orvo_package name)
   endif()
 endfunction()
 
-# orvo_tests(LIBS...): every *_test.cpp in the directory becomes a test program
-# of its own, linked to the given libraries and GoogleTest. A file named
-# *_icu_test.cpp also links ICU, which serves only as an independent reference.
+# orvo_tests(LIBS... [LABEL name]): every *_test.cpp in the directory becomes a
+# test program of its own, linked to the given libraries and GoogleTest. A
+# file named *_icu_test.cpp also links ICU, which serves only as an
+# independent reference. With LABEL, the tests carry that label (ctest -L)
+# and the programs are built by the target <name>_tests.
 function(orvo_tests)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "LABEL" "")
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   get_filename_component(dir "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
   foreach(src IN LISTS tests)
     get_filename_component(stem "${src}" NAME_WE)
     set(target "${dir}_${stem}")
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main orvo_options)
+    target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock GTest::gtest_main
+      orvo_options)
     if(stem MATCHES "_icu_test$")
       target_link_libraries(${target} PRIVATE ICU::uc ICU::i18n)
     endif()
+    set(labels "")
+    if(arg_LABEL)
+      set(labels LABELS ${arg_LABEL})
+      orvo_label_target(${arg_LABEL} ${target})
+    endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "ORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      PROPERTIES ENVIRONMENT "ORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${labels})
   endforeach()
+endfunction()
+
+# orvo_label_target(name targets...): the target <name>_tests builds these.
+function(orvo_label_target name)
+  if(NOT TARGET ${name}_tests)
+    add_custom_target(${name}_tests)
+  endif()
+  add_dependencies(${name}_tests ${ARGN})
 endfunction()

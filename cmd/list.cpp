@@ -1,6 +1,7 @@
 #include "cmd/list.h"
 
 #include "internal/output/exit.h"
+#include "internal/output/sink.h"
 #include "internal/service/vm.h"
 #include "internal/views/progress.h"
 #include "internal/views/vm.h"
@@ -16,7 +17,14 @@ void listAction(cmdline::Command&, const std::vector<std::string>&) {
   process::RunHooks hooks;
   hooks.progress = [&progress](std::size_t ended, std::size_t total) { views::ShowProgress(progress, ended, total); };
   hooks.beforeSignalEnd = [&progress] { views::EraseProgress(progress); };
-  const entity::MachineList machines = service::VMService().List(service::SourcesFromEnvironment(), hooks);
+  const service::Sources sources = service::SourcesFromEnvironment();
+  // A setting it cannot take ends the run before any host is asked, with
+  // the status of a command-line error.
+  if (!sources.refusal.empty()) {
+    output::Write(output::Stderr(), sources.refusal + "\n");
+    output::Exit(2);
+  }
+  const entity::MachineList machines = service::VMService().List(sources, hooks);
   views::EraseProgress(progress);
   views::ListMachines(machines);
   // Some machines could not be listed: the screen is shown, and the run

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace orvo::libvirt {
 
@@ -11,10 +12,15 @@ namespace orvo::libvirt {
 // each.
 inline constexpr size_t kRequestThreads = 32;
 
-// Calls job(0) ... job(count - 1), each once, on up to `threads` threads (the
-// caller's among them), and returns when all have returned. A job must catch
-// what it throws and keep libvirt's error of its own call: the last error is
-// per thread.
+// Calls job(0) ... job(count - 1), each at most once, on up to `threads`
+// threads (the caller's among them), and returns when all have returned.
+// A job that throws stops the handing out of further jobs; once every thread
+// has been joined, the first exception thrown is thrown again here. A job
+// must keep libvirt's error of its own call: the last error is per thread.
 void RunConcurrently(size_t count, size_t threads, const std::function<void(size_t)>& job);
+
+// The same for different calls: each job once, all on threads of their own
+// (the caller's among them).
+void RunConcurrently(const std::vector<std::function<void()>>& jobs);
 
 }  // namespace orvo::libvirt

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "orvo-libvirt/concurrent.h"
 #include "orvo-libvirt/datastore.h"
@@ -151,14 +152,12 @@ Listing ListHost(const std::string& uri, bool leaveOpen) {
   // First the requests that need nothing but the connection, at once.
   StatsReply all, inactive;
   std::optional<std::set<RawUUID>> autostart;
-  PoolMap pools(conn);
-  RunConcurrently(4, 4, [&](size_t i) {
-    switch (i) {
-      case 0: all = StateOfEveryDomain(conn); break;
-      case 1: inactive = FiguresOfInactiveDomains(conn); break;
-      case 2: autostart = autostarted(conn); break;
-      case 3: pools.List(); break;
-    }
+  PoolListing poolListing;
+  RunConcurrently({
+      [&] { all = StateOfEveryDomain(conn); },
+      [&] { inactive = FiguresOfInactiveDomains(conn); },
+      [&] { autostart = autostarted(conn); },
+      [&] { poolListing = PoolListing::List(conn); },
   });
   if (all.failed) {
     // A driver without bulk statistics; a real failure shows up here too.
@@ -193,21 +192,25 @@ Listing ListHost(const std::string& uri, bool leaveOpen) {
 
   // Then each domain's requests and the pools' descriptions, all in flight
   // together on a bounded number of threads.
-  const size_t poolCount = pools.Count();
+  const size_t poolCount = poolListing.Count();
   RunConcurrently(asking.size() + poolCount, kRequestThreads, [&](size_t i) {
     if (i < poolCount) {
-      pools.Describe(i);
+      poolListing.Describe(i);
     } else {
       completeDomain(pending[asking[i - poolCount]], !autostart);
     }
   });
+  const PoolMap pools(conn, std::move(poolListing));
 
   // Last, the disks no pool directory holds, looked up as volumes at once.
   std::vector<std::optional<std::string>> datastores(pending.size());
   std::map<std::string, std::string> byVolume;
+  bool usedPools = false;
   for (size_t i = 0; i < pending.size(); ++i) {
     if (pending[i].gone) continue;
-    datastores[i] = pools.Known(pending[i].disk);
+    KnownDatastore known = pools.Known(pending[i].disk);
+    usedPools = usedPools || known.usedPools;
+    datastores[i] = std::move(known.name);
     if (!datastores[i]) byVolume.emplace(pending[i].disk.path, "");
   }
   std::vector<std::map<std::string, std::string>::iterator> lookups;
@@ -231,7 +234,7 @@ Listing ListHost(const std::string& uri, bool leaveOpen) {
     vm.DatastoreName = datastores[i] ? *datastores[i] : byVolume[p.disk.path];
     listing.machines.push_back(std::move(vm));
   }
-  addError(listing, pools.Failure());
+  if (usedPools) addError(listing, pools.Failure());
   return listing;
 }
 

@@ -2,12 +2,15 @@
 // runs one per URI, so that libvirt never loads into orvo itself.
 #include <libvirt/libvirt.h>
 #include <libvirt/virterror.h>
+#include <libxml/globals.h>
+#include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,12 @@ int main(int argc, char** argv) {
   // line and status 1 rather than a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   virSetErrorFunc(nullptr, ignoreError);
+  // Descriptions are parsed on the request threads: libxml2 sets itself up
+  // once here, before any of them starts, and its error handler is per
+  // thread, so the quiet one is set for this thread and as the default of
+  // every thread started from now on.
+  xmlInitParser();
+  xmlThrDefSetGenericErrorFunc(nullptr, ignoreXMLMessage);
   xmlSetGenericErrorFunc(nullptr, ignoreXMLMessage);
   if (virInitialize() != 0) {
     orvo::output::Write(orvo::output::Stderr(), ErrorLine(invocation.uri, "libvirt could not be initialised"));
@@ -71,7 +80,15 @@ int main(int argc, char** argv) {
 
   // Nobody is there to answer a question, even where a terminal is: what
   // would ask must fail at once. Messages still name the URI as given.
-  Listing listing = ListHost(WithoutPrompts(invocation.uri), kLeaveConnectionToExit);
+  Listing listing;
+  try {
+    listing = ListHost(WithoutPrompts(invocation.uri), kLeaveConnectionToExit);
+  } catch (const std::exception& failure) {
+    // Out of memory or threads on a request thread: a failure of this host
+    // like any other, in its own line.
+    listing = Listing{};
+    listing.errors.push_back(std::string("cannot list the machines: ") + failure.what());
+  }
   SortMachines(listing.machines);
   orvo::output::Write(orvo::output::Stdout(), JSONLines(listing.machines));
   const int writeError = orvo::output::Stdout().error;

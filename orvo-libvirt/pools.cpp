@@ -3,34 +3,35 @@
 #include <libvirt/virterror.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "orvo-libvirt/failure.h"
 #include "orvo-libvirt/xml.h"
 
 namespace orvo::libvirt {
 
-PoolMap::~PoolMap() {
-  for (virStoragePoolPtr pool : handles_) virStoragePoolFree(pool);
-}
-
-void PoolMap::List() {
+PoolListing PoolListing::List(virConnectPtr conn) {
+  PoolListing listing;
   virStoragePoolPtr* pools = nullptr;
-  const int n = virConnectListAllStoragePools(conn_, &pools, 0);
+  const int n = virConnectListAllStoragePools(conn, &pools, 0);
   if (n < 0) {
     // A driver without storage has no pools; that is an answer, not a failure.
-    if (!NotSupported(LastCode())) listFailure_ = LastReason();
-    return;
+    if (!NotSupported(LastCode())) listing.listFailure_ = LastReason();
+    return listing;
   }
-  handles_.assign(pools, pools + n);
+  listing.handles_.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) listing.handles_.emplace_back(pools[i]);
   std::free(pools);
-  described_.resize(handles_.size());
-  failures_.resize(handles_.size());
+  listing.described_.resize(listing.handles_.size());
+  listing.failures_.resize(listing.handles_.size());
+  return listing;
 }
 
-void PoolMap::Describe(size_t i) {
+void PoolListing::Describe(size_t i) {
+  virStoragePoolPtr handle = handles_[i].get();
   Pool pool;
-  if (const char* name = virStoragePoolGetName(handles_[i])) pool.name = name;
-  if (char* xml = virStoragePoolGetXMLDesc(handles_[i], 0)) {
+  if (const char* name = virStoragePoolGetName(handle)) pool.name = name;
+  if (char* xml = virStoragePoolGetXMLDesc(handle, 0)) {
     pool.targetPath = PoolTargetPath(xml);
     std::free(xml);
   } else if (LastCode() != VIR_ERR_NO_STORAGE_POOL) {  // not merely removed since the listing
@@ -39,22 +40,24 @@ void PoolMap::Describe(size_t i) {
   if (!pool.name.empty()) described_[i] = std::move(pool);
 }
 
-std::optional<std::string> PoolMap::Known(const DiskSource& disk) {
-  if (!disk.pool.empty()) return disk.pool;
-  if (disk.path.empty()) return "";
-  if (auto datastore = DatastoreFromBracketForm(disk.path)) return *datastore;
-  needed_ = true;
-  if (!gathered_) {
-    gathered_ = true;
-    for (auto& pool : described_) {
-      if (pool) pools_.push_back(std::move(*pool));
-    }
+PoolMap::PoolMap(virConnectPtr conn, PoolListing described) : conn_(conn), failure_(described.listFailure_) {
+  for (std::optional<Pool>& pool : described.described_) {
+    if (pool) pools_.push_back(std::move(*pool));
   }
-  if (pools_.empty()) return "";
-  if (auto pool = PoolByTargetPath(pools_, disk.path)) return *pool;
+  for (const std::string& reason : described.failures_) {
+    if (!reason.empty()) failure_ = reason;
+  }
+}
+
+KnownDatastore PoolMap::Known(const DiskSource& disk) const {
+  if (!disk.pool.empty()) return {disk.pool};
+  if (disk.path.empty()) return {""};
+  if (auto datastore = DatastoreFromBracketForm(disk.path)) return {*datastore};
+  if (pools_.empty()) return {"", true};
+  if (auto pool = PoolByTargetPath(pools_, disk.path)) return {*pool, true};
   // Pools whose volumes are not files under a directory (logical volumes,
   // iSCSI LUNs) are found by asking for the volume.
-  return std::nullopt;
+  return {std::nullopt, true};
 }
 
 std::string PoolMap::LookUpVolume(const std::string& path) const {
@@ -67,15 +70,6 @@ std::string PoolMap::LookUpVolume(const std::string& path) const {
   }
   virStorageVolFree(volume);
   return name;
-}
-
-std::string PoolMap::Failure() const {
-  if (!needed_) return "";
-  std::string failure = listFailure_;
-  for (const std::string& reason : failures_) {
-    if (!reason.empty()) failure = reason;
-  }
-  return failure;
 }
 
 }  // namespace orvo::libvirt

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "internal/service/deadline.h"
 #include "internal/service/helper_location.h"
 #include "internal/text/escape_controls.h"
 #include "internal/text/lines.h"
@@ -13,11 +14,6 @@ namespace {
 
 using text::ErrorLine;
 using text::MessageURI;
-
-std::string duration(std::chrono::milliseconds wait) {
-  const long long ms = wait.count();
-  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
-}
 
 std::string bytes(std::size_t count) {
   constexpr std::size_t kMiB = std::size_t{1} << 20;
@@ -119,7 +115,8 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& re
       break;
     }
     case ChildEnd::TimedOut:
-      answer.errors.push_back(ErrorLine(uri, "no answer within " + duration(limits.deadline)));
+      answer.errors.push_back(
+          ErrorLine(uri, "no answer within " + DeadlineText(limits.deadline) + " (" + kTimeoutVariable + ")"));
       break;
     case ChildEnd::TooMuchOutput:
       answer.errors.push_back(

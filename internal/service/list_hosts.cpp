@@ -1,6 +1,8 @@
 #include "internal/service/list_hosts.h"
 
 #include <algorithm>
+#include <set>
+#include <string_view>
 
 #include "internal/service/connect_uris.h"
 #include "internal/service/helper_answer.h"
@@ -30,10 +32,21 @@ std::string notInstalled(const std::string& executable) {
   return line;
 }
 
+// The URIs without repeats, each where it was first named: a host named
+// twice is still one host, and its machines are listed once.
+std::vector<std::string> distinct(const std::vector<std::string>& uris) {
+  std::vector<std::string> out;
+  std::set<std::string_view> seen;
+  for (const std::string& uri : uris)
+    if (seen.insert(uri).second) out.push_back(uri);
+  return out;
+}
+
 }  // namespace
 
-entity::MachineList ListHosts(const std::vector<std::string>& uris, const std::string& executable,
+entity::MachineList ListHosts(const std::vector<std::string>& named, const std::string& executable,
                               const process::ChildLimits& limits, const process::RunHooks& hooks) {
+  const std::vector<std::string> uris = distinct(named);
   entity::MachineList list;
   const std::string helper = FindHelper(executable);
   if (helper.empty()) {

@@ -25,7 +25,16 @@ entity::MachineList VM::List(const Sources& sources, const process::RunHooks& ho
     list.sample = true;
     return list;
   }
-  return ListHosts(sources.uris, sources.executable, {}, hooks);
+  if (!sources.refusal.empty()) {
+    // No host is asked under a setting that was refused.
+    entity::MachineList refused;
+    refused.errors.push_back(sources.refusal);
+    refused.answered = false;
+    return refused;
+  }
+  process::ChildLimits limits;
+  limits.deadline = sources.deadline;
+  return ListHosts(sources.uris, sources.executable, limits, hooks);
 }
 
 VM& VMService() {

@@ -12,7 +12,8 @@ struct VM {
   // The machines, in a stable order. Without URIs in `sources`: the
   // built-in sample, one group, every record with an identifier of its own,
   // fresh on every call. With them: the machines behind the URIs, one group
-  // each, with `hooks` told how the hosts' answers come in.
+  // each, with `hooks` told how the hosts' answers come in; none at all
+  // when `sources` carry a refusal, which is then the one error.
   entity::MachineList List(const Sources& sources = {}, const process::RunHooks& hooks = {}) const;
 };
 

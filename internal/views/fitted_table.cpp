@@ -97,7 +97,9 @@ std::string FittedTable(const std::vector<TableColumn>& columns, std::vector<tab
                         int terminalColumns) {
   std::vector<std::string> headings;
   for (const TableColumn& column : columns) headings.push_back(column.heading);
-  const int fit = table::TableFitWidth(terminalColumns, headings.size());
+  // At any width: a real table's rows never wrap, not even on a wide
+  // terminal, where the builder alone would let them.
+  const int fit = terminalColumns;
   if (fit <= 0) return builtTable(std::move(headings), std::move(rows), terminalColumns);
 
   std::vector<FitColumn> measures;

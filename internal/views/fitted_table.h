@@ -20,9 +20,9 @@ struct TableColumn {
 };
 
 // The table's text for a terminal `terminalColumns` wide (0: no terminal).
-// Where the table's natural width fits, or where the table builder keeps the
-// natural width anyway, this is the builder's table as it is. Otherwise every
-// row stays one line: columns are left out and text cells shortened with "…"
+// Where there is no terminal or the table's natural width fits, this is the
+// builder's table as it is. Otherwise, however wide the terminal, every row
+// stays one line: columns are left out and text cells shortened with "…"
 // (FitColumns), status labels and figures are never cut, two cells of space
 // stand between any two cells, and every line is cut to the terminal, which
 // takes nothing but the padding after the last cell.

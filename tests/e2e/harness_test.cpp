@@ -2,6 +2,9 @@
 // bytes unchanged, on the streams and terminals it was asked for.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include "tests/support/run_orvo.h"
 
 namespace orvo::e2e {
@@ -68,6 +71,33 @@ TEST(Harness, StdinText) {
   RunOptions options;
   options.stdinText = "hello";
   EXPECT_EQ(Shell("cat", options).out, "hello");
+  // More than a pipe holds, both ways: written while the output is read.
+  options.stdinText = std::string(1 << 20, 'i');
+  RunResult r = Shell("cat", options);
+  EXPECT_EQ(r.out, options.stdinText);
+  EXPECT_EQ(r.status, 0);
+}
+
+// A child that ends without reading its input (at once, or after 1 MiB of
+// output of its own) costs the test nothing: the harness runs in a process
+// of its own here, with SIGPIPE at its default, and must exit normally.
+TEST(HarnessDeathTest, AChildThatEndsWithoutReadingItsInputDoesNotKillTheTest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* script : {"exit 4", "head -c 1048576 /dev/zero; exit 4"}) {
+    EXPECT_EXIT(
+        {
+          ::signal(SIGPIPE, SIG_DFL);
+          RunOptions options;
+          options.stdinText = std::string(1 << 20, 'i');
+          for (int i = 0; i < 20; ++i) {
+            const RunResult r = Shell(script, options);
+            if (r.status != 4) std::_Exit(1);
+          }
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << script;
+  }
 }
 
 }  // namespace

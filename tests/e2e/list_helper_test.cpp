@@ -79,6 +79,55 @@ TEST(ListHelper, FoundInAnInstalledTree) {
                 "Running  vm of -dash:///x  1     0                  \n");
 }
 
+// ORVO_TIMEOUT is read before any host is asked: a value it refuses ends the
+// run with its line and status 2, and the helper never starts; a good one
+// lets the hosts be asked. Without ORVO_CONNECT it is not read at all.
+TEST(ListHelper, ORVOTimeoutIsCheckedBeforeAnyHostIsAsked) {
+  ScratchDir dir;
+  const std::string orvo = placeOrvo(dir.path, "orvo");
+  const fs::path asked = dir.path / "asked";
+  placeHelper(dir.path / "libexec", "touch '" + asked.string() + "'\necho '{\"name\":\"a\"}'\n");
+  auto listWithTimeout = [&](const std::string& timeout, bool connect = true) {
+    RunOptions options;
+    options.program = orvo;
+    options.args = {"list"};
+    if (connect) options.env = {{"ORVO_CONNECT", "test:///h"}};
+    options.env.emplace_back("ORVO_TIMEOUT", timeout);
+    return RunProcess(options);
+  };
+  const struct {
+    std::string value;
+    std::string line;
+  } refused[] = {
+      {"", "Error: ORVO_TIMEOUT: empty; set it to a number of seconds, such as 20 or 2.5, or unset it for 10\n"},
+      {"0", "Error: ORVO_TIMEOUT: must be more than 0 seconds, not \"0\"\n"},
+      {"-1", "Error: ORVO_TIMEOUT: \"-1\" is not a number of seconds (such as 20 or 2.5)\n"},
+      {"10s", "Error: ORVO_TIMEOUT: \"10s\" is not a number of seconds (such as 20 or 2.5)\n"},
+      {"3601", "Error: ORVO_TIMEOUT: must be at most 3600 s, not \"3601\"\n"},
+      {"0.0001",
+       "Error: ORVO_TIMEOUT: \"0.0001\" is finer than a millisecond (at most three digits after the point)\n"},
+      // ESC, shown escaped.
+      {"\x1b[2J", "Error: ORVO_TIMEOUT: \"\\x1b[2J\" is not a number of seconds (such as 20 or 2.5)\n"},
+  };
+  for (const auto& c : refused) {
+    RunResult r = listWithTimeout(c.value);
+    EXPECT_EQ(r.err, c.line) << c.value;
+    EXPECT_EQ(r.out, "") << c.value;
+    EXPECT_EQ(r.status, 2) << c.value;
+    EXPECT_FALSE(fs::exists(asked)) << c.value << ": the helper ran";
+    // The sample reads no ORVO_TIMEOUT.
+    RunResult sample = listWithTimeout(c.value, false);
+    EXPECT_EQ(sample.out, list::kPlainScreen) << c.value;
+    EXPECT_EQ(sample.err, "") << c.value;
+    EXPECT_EQ(sample.status, 0) << c.value;
+  }
+  RunResult good = listWithTimeout("2.5");
+  EXPECT_EQ(good.err, "");
+  EXPECT_EQ(good.status, 0);
+  EXPECT_NE(good.out.find("Total: 1"), std::string::npos) << good.out;
+  EXPECT_TRUE(fs::exists(asked));
+}
+
 TEST(ListHelper, NothingHostileReachesTheTerminal) {
   ScratchDir dir;
   const std::string orvo = placeOrvo(dir.path, "orvo");

@@ -1,7 +1,7 @@
-// `orvo list` over real libvirt fitted to a narrow terminal: the built binary
-// runs the built orvo-libvirt against node files of libvirt's test driver,
-// with standard input a pseudo-terminal of the width under test. "…" is
-// U+2026, "─" U+2500; ESC is written "\x1b".
+// `orvo list` over real libvirt fitted to the terminal, narrow or wide: the
+// built binary runs the built orvo-libvirt against node files of libvirt's
+// test driver, with standard input a pseudo-terminal of the width under test.
+// "…" is U+2026, "─" U+2500; ESC is written "\x1b".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -175,6 +175,41 @@ TEST(ListLibvirtFit, InColourOnATerminal) {
                 "\x1b[92mRunning\x1b[0m  web-frontend-pro…  16    128   \n");  // green
 }
 
+// Rows wider than terminals of 100 columns and more: the same rules fit them.
+TEST(ListLibvirtFit, WideTerminalsFitRowsWiderThanThem) {
+  ORVO_NEEDS_LIBVIRT_HELPER();
+  Node node;
+  node.pools = {pool("ssd-pool-rack-a-primary-replicated-across-three-datacentres", 900, "/srv/ssd", "web.qcow2")};
+  node.domains = {
+      MakeDomain("web-frontend-production-01.dc-west.example.net-blue-green-canary-with-a-long-suffix", 1, 1,
+                 128 * kGiB, 16, "/srv/ssd/web.qcow2"),
+      MakeDomain("db", 2, 5, 4 * kGiB, 2, ""),
+  };
+  NodeFile file(node);
+  // clang-format off
+  const std::map<int, std::string> screens = {
+      {100, "Status   Name                                   vCPU  Memory  Datastore                             \n" + Rule(100) +
+                 "\n"
+                 "Stopped  db                                     2     4                                             \n"
+                 "Running  web-frontend-production-01.dc-west.e…  16    128     ssd-pool-rack-a-primary-replicated-ac…\n"},
+      {120, "Status   Name                                             vCPU  Memory  Datastore                                       \n" + Rule(120) +
+                 "\n"
+                 "Stopped  db                                               2     4                                                       \n"
+                 "Running  web-frontend-production-01.dc-west.example.net…  16    128     ssd-pool-rack-a-primary-replicated-across-three…\n"},
+      {160, "Status   Name                                                                          vCPU  Memory  Datastore                                                  \n" + Rule(160) +
+                 "\n"
+                 "Stopped  db                                                                            2     4                                                                  \n"
+                 "Running  web-frontend-production-01.dc-west.example.net-blue-green-canary-with-a-lon…  16    128     ssd-pool-rack-a-primary-replicated-across-three-datacentres\n"},
+  };
+  // clang-format on
+  for (const auto& [columns, table] : screens) {
+    RunResult r = listAt(file.URI(), columns);
+    EXPECT_EQ(r.out, " Virtual machines  Total: 2  Run: 1 \n\n" + table) << columns << " columns";
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
 TEST(ListLibvirtFit, TwoHostsAtEveryWidth) {
   ORVO_NEEDS_LIBVIRT_HELPER();
   Node second;
@@ -199,7 +234,11 @@ TEST(ListLibvirtFit, TwoHostsAtEveryWidth) {
     shown[i].host = host;
   }
 
-  for (int columns = 1; columns <= 120; ++columns) {
+  // Every width up to the natural one (two node-file paths make it wider
+  // than a terminal of 120 columns), and one past it.
+  const int natural = fitcheck::NaturalWidth(wide.out);
+  ASSERT_GT(natural, 120) << wide.out;
+  for (int columns = 1; columns <= natural + 1; ++columns) {
     for (bool colour : {false, true}) {
       if (colour && tables().count(columns) == 0) continue;
       RunResult r = listAt(connect, columns, colour);
@@ -221,6 +260,10 @@ TEST(ListLibvirtFit, TwoHostsAtEveryWidth) {
       }
       for (const std::string& fault : fitcheck::Faults(r.out, shown, true, columns)) {
         ADD_FAILURE() << columns << " columns: " << fault << "\n" << r.out;
+      }
+      // A table that fits is the one without a terminal.
+      if (columns >= natural) {
+        EXPECT_EQ(r.out, wide.out) << columns;
       }
     }
   }

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "tests/libvirt_daemon/real_machines.h"
+#include "tests/support/delaying_proxy.h"
 #include "tests/support/silent_listener.h"
 
 namespace orvo::e2e::real {
@@ -49,9 +50,11 @@ TEST_F(RealDaemon, HelperWritesOneRecordALine) {
   EXPECT_EQ(r.status, 0);
 }
 
+// Eight hosts at once, and the first named again: it is listed once, first.
 TEST_F(RealDaemon, EightUrisAtOnceShowTheHostColumn) {
-  RunResult r = ListWith(Repeated(daemon().Uri(), 8));
-  EXPECT_EQ(r.out, HostsScreen(std::vector<std::string>(8, daemon().Uri())));
+  const std::vector<std::string> uris = Distinct(daemon().Uri(), 8);
+  RunResult r = ListWith(Joined(uris) + " " + uris[0]);
+  EXPECT_EQ(r.out, HostsScreen(uris));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }
@@ -86,11 +89,52 @@ TEST_F(RealDaemon, RefusedAndSilentUrisBesideAGoodOne) {
   ASSERT_EQ(err.size(), 2u) << r.err;
   EXPECT_EQ(err[0].rfind("Error: " + refused + ": ", 0), 0u) << err[0];
   EXPECT_NE(err[0].find("No such file or directory"), std::string::npos) << err[0];
-  EXPECT_EQ(err[1], "Error: " + mute + ": no answer within 10 s");
+  EXPECT_EQ(err[1], "Error: " + mute + ": no answer within 10 s (ORVO_TIMEOUT)");
   // The deadline of 10 s, and not much more: the good and the refused URIs
   // answer at once.
   EXPECT_GE(seconds, 10.0);
   EXPECT_LT(seconds, 15.0);
+}
+
+RunResult listWithTimeout(const std::string& connect, const std::string& timeout) {
+  RunOptions options;
+  options.args = {"list"};
+  options.env = {{"ORVO_CONNECT", connect}, {"ORVO_TIMEOUT", timeout}};
+  options.timeoutSeconds = 60;
+  return RunProcess(options);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The daemon behind a proxy that holds every connection 12 s before passing
+// it on, as a far host with a slow login would: past the default deadline,
+// within the one ORVO_TIMEOUT sets.
+TEST_F(RealDaemon, AHostThatAnswersAfter12SecondsIsListedWithATimeoutOf20) {
+  DelayingProxy slow(daemon().Directory() + "/slow.sock", daemon().SocketPath(), std::chrono::seconds(12));
+  ASSERT_TRUE(slow.Ready());
+  const auto start = std::chrono::steady_clock::now();
+  RunResult r = listWithTimeout("qemu+unix:///session?socket=" + daemon().Directory() + "/slow.sock", "20");
+  const double seconds = secondsSince(start);
+  EXPECT_EQ(r.out, kOneHostScreen);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GE(seconds, 12.0);  // it did wait for the proxy
+}
+
+// A host that never answers is given up at the deadline ORVO_TIMEOUT sets,
+// and its line names that deadline and the variable.
+TEST_F(RealDaemon, ASilentHostIsGivenUpAtTheDeadlineOfORVOTimeout) {
+  SilentListener silent;
+  ASSERT_NE(silent.Port(), 0);
+  const std::string mute = "qemu+tcp://127.0.0.1:" + std::to_string(silent.Port()) + "/system";
+  const auto start = std::chrono::steady_clock::now();
+  RunResult r = listWithTimeout(daemon().Uri() + " " + mute, "1.5");
+  EXPECT_EQ(r.out, HostsScreen({daemon().Uri()}));
+  EXPECT_EQ(r.err, "Error: " + mute + ": no answer within 1.5 s (ORVO_TIMEOUT)\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_GE(secondsSince(start), 1.5);
 }
 
 }  // namespace

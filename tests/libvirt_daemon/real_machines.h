@@ -78,13 +78,25 @@ inline RunResult Helper(const std::string& uri) {
   return RunProcess(options);
 }
 
-// `uri` `times` times, separated by spaces.
-inline std::string Repeated(const std::string& uri, int times) {
-  std::string text = uri;
-  for (int i = 1; i < times; ++i) {
-    text += ' ';
-    text += uri;
+// `times` URIs that reach the one daemon of `uri` (whose query names its
+// socket) by different paths to the socket ("dir/./sock", "dir/././sock"
+// ...), so that each is a host of its own, as a fleet of daemons would be.
+inline std::vector<std::string> Distinct(const std::string& uri, int times) {
+  const std::size_t socket = uri.find("socket=");
+  const std::size_t name = uri.rfind('/', uri.find('&', socket)) + 1;
+  std::vector<std::string> uris;
+  for (int i = 0; i < times; ++i) {
+    std::string dots;
+    for (int k = 0; k < i; ++k) dots += "./";
+    uris.push_back(uri.substr(0, name) + dots + uri.substr(name));
   }
+  return uris;
+}
+
+// The URIs separated by spaces, as ORVO_CONNECT takes them.
+inline std::string Joined(const std::vector<std::string>& uris) {
+  std::string text;
+  for (const std::string& uri : uris) text += (text.empty() ? "" : " ") + uri;
   return text;
 }
 

@@ -108,7 +108,7 @@ class BackgroundList {
 std::string noAnswer(const std::string& uri) {
   std::string line = "Error: ";
   line += uri;
-  line += ": no answer within 10 s";
+  line += ": no answer within 10 s (ORVO_TIMEOUT)";
   return line;
 }
 

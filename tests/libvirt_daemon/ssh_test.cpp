@@ -92,8 +92,12 @@ TEST_F(OverSsh, LibsshTransport) {
 }
 
 TEST_F(OverSsh, EightUrisAtOnce) {
-  RunResult r = ListWith(Repeated(uri(), 8));
-  EXPECT_EQ(r.out, HostsScreen(std::vector<std::string>(8, host())));
+  const std::vector<std::string> uris = Distinct(uri(), 8);
+  // One host and port for all: each cell is its URI without the user.
+  std::vector<std::string> cells;
+  for (const std::string& u : uris) cells.push_back("qemu+ssh://" + u.substr(u.find('@') + 1));
+  RunResult r = ListWith(Joined(uris));
+  EXPECT_EQ(r.out, HostsScreen(cells));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }

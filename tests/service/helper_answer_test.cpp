@@ -81,7 +81,10 @@ TEST(HelperAnswerTest, EveryFailureGivesItsLine) {
        ended(ChildEnd::Signalled, SIGSEGV),
        {std::string("Error: test:///x: orvo-libvirt was ended by signal 11 (") + ::strsignal(SIGSEGV) + ")"},
        false},
-      {"no answer in time", ended(ChildEnd::TimedOut, 0), {"Error: test:///x: no answer within 10 s"}, false},
+      {"no answer in time",
+       ended(ChildEnd::TimedOut, 0),
+       {"Error: test:///x: no answer within 10 s (ORVO_TIMEOUT)"},
+       false},
       {"far too much",
        ended(ChildEnd::TooMuchOutput, 0),
        {"Error: test:///x: orvo-libvirt wrote more than 1024 MiB and was stopped"},
@@ -221,7 +224,7 @@ TEST(HelperAnswerTest, ALongURIIsShortenedInEveryLine) {
   const std::string uri = "test:///" + std::string(65536, 'a') + "/node.xml";
   const std::string shown = "test:///" + std::string(125, 'a') + "…" + std::string(57, 'a') + "/node.xml";
   HostAnswer a = read(ended(ChildEnd::TimedOut, 0, "", "debug : waiting\n"), uri);
-  EXPECT_EQ(a.errors, Strings{"Error: " + shown + ": no answer within 10 s"});
+  EXPECT_EQ(a.errors, Strings{"Error: " + shown + ": no answer within 10 s (ORVO_TIMEOUT)"});
   EXPECT_EQ(a.notes, Strings{shown + ": debug : waiting"});
   // Shortened after escaping: ESC becomes "\\x1b", four characters kept or
   // left out together; here the end takes the room.
@@ -234,13 +237,13 @@ TEST(HelperAnswerTest, AKilledHelpersRecordsAreKeptAndItsCutLineIsNoError) {
   HostAnswer a = read(ended(ChildEnd::TimedOut, 0, "{\"name\":\"a\"}\n{\"name\":\"b"));
   ASSERT_EQ(a.vms.size(), 1u);
   EXPECT_EQ(a.vms[0].Name, "a");
-  EXPECT_EQ(a.errors, Strings{"Error: test:///x: no answer within 10 s"});
+  EXPECT_EQ(a.errors, Strings{"Error: test:///x: no answer within 10 s (ORVO_TIMEOUT)"});
   EXPECT_TRUE(a.answered);  // some machines came back; the line says the rest did not
 
   ChildLimits quick;
   quick.deadline = std::chrono::milliseconds(1500);
   HostAnswer b = ReadHelperAnswer("u", ended(ChildEnd::TimedOut, 0), "h", quick);
-  EXPECT_EQ(b.errors, Strings{"Error: u: no answer within 1500 ms"});
+  EXPECT_EQ(b.errors, Strings{"Error: u: no answer within 1.5 s (ORVO_TIMEOUT)"});
 }
 
 TEST(HelperAnswerTest, NoByteOfTheChildReachesALineRaw) {

@@ -93,9 +93,18 @@ TEST_F(ListHostsTest, SeveralURIsAreGroupedInTheirOrderWithTheirHosts) {
                                {"[::1]:22", {}},
                                {"a", {"a", "b/1", "b/2"}}}));
   EXPECT_TRUE(m.errors.empty());
+}
 
-  // Named twice, one URI is asked twice and shows the same cell twice.
-  EXPECT_EQ(groups(list("x://a/one x://a/one")), (Groups{{"a", {"a", "b/1", "b/2"}}, {"a", {"a", "b/1", "b/2"}}}));
+// A URI named again is the same host: listed once, where it was first named,
+// and its failure said once. Only the same text is the same URI.
+TEST_F(ListHostsTest, AURINamedAgainIsListedOnceWhereFirstNamed) {
+  entity::MachineList m = list("x://b/two x://a/one x://b/two x://c/fail x://a/one x://c/fail");
+  EXPECT_EQ(groups(m), (Groups{{"b", {"Z", "Zz", "z", "\u00e9"}}, {"a", {"a", "b/1", "b/2"}}, {"c", {}}}));
+  EXPECT_EQ(m.errors, Strings{"Error: x://c/fail: Connection refused"});
+
+  EXPECT_EQ(groups(list("x://a/one x://a/one")), (Groups{{"a", {"a", "b/1", "b/2"}}}));
+  EXPECT_EQ(groups(list("x://a/one x://a//one")),
+            (Groups{{"x://a/one", {"a", "b/1", "b/2"}}, {"x://a//one", {"a", "b/1", "b/2"}}}));
 }
 
 TEST_F(ListHostsTest, AFailedURICostsTheOthersNothing) {
@@ -121,7 +130,7 @@ TEST_F(ListHostsTest, AHostThatDoesNotAnswerIsGivenUp) {
   quick.deadline = std::chrono::milliseconds(300);
   entity::MachineList m = list("x://slow/hang x://a/one", quick);
   EXPECT_EQ(groups(m), (Groups{{"slow", {}}, {"a", {"a", "b/1", "b/2"}}}));
-  EXPECT_EQ(m.errors, Strings{"Error: x://slow/hang: no answer within 300 ms"});
+  EXPECT_EQ(m.errors, Strings{"Error: x://slow/hang: no answer within 0.3 s (ORVO_TIMEOUT)"});
 }
 
 TEST_F(ListHostsTest, AMissingHelperSaysWhatToInstall) {

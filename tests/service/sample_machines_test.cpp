@@ -101,17 +101,32 @@ class ScopedVariable {
   std::optional<std::string> old_;
 };
 
+Sources sources(std::vector<std::string> uris, std::string executable) {
+  Sources given;
+  given.uris = std::move(uris);
+  given.executable = std::move(executable);
+  return given;
+}
+
 TEST(VMServiceTest, ListingTakesItsSourcesAndNotTheEnvironment) {
   // Whatever the shell running the test has set, the service reads none of
   // it: no sources is the sample.
   for (const char* connect : {"test:///default", "test:///default test:///default", ""}) {
     ScopedVariable set("ORVO_CONNECT", connect);
     EXPECT_EQ(sampleOf(VMService().List()).size(), 2u) << connect;
-    EXPECT_EQ(sampleOf(VMService().List(Sources{{}, "/opt/x/bin/orvo"})).size(), 2u) << connect;
+    EXPECT_EQ(sampleOf(VMService().List(sources({}, "/opt/x/bin/orvo"))).size(), 2u) << connect;
   }
   // The URIs and the executable are the ones given: the helper is looked
   // for beside that executable.
-  const entity::MachineList list = VMService().List(Sources{{"x://a", "x://b"}, "/nonexistent/bin/orvo"});
+  // A refused setting: no host is asked, not even the helper looked for.
+  Sources refused = sources({"x://a"}, "/nonexistent/bin/orvo");
+  refused.refusal = "Error: ORVO_TIMEOUT: must be more than 0 seconds, not \"0\"";
+  const entity::MachineList none = VMService().List(refused);
+  EXPECT_EQ(none.errors, std::vector<std::string>{refused.refusal});
+  EXPECT_TRUE(none.groups.empty());
+  EXPECT_FALSE(none.answered);
+
+  const entity::MachineList list = VMService().List(sources({"x://a", "x://b"}, "/nonexistent/bin/orvo"));
   EXPECT_FALSE(list.sample);
   EXPECT_FALSE(list.answered);
   EXPECT_TRUE(list.groups.empty());

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -38,6 +39,28 @@ Pipe makePipe() {
 void closeFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
+}
+
+// write(2) to a pipe whose reader may be gone: a child that exits without
+// reading all of its input is no reason for the test to die of SIGPIPE. The
+// signal is blocked for the write, and the one the write raised is taken
+// back before it is unblocked; the write then fails with EPIPE.
+ssize_t writeWithoutSigpipe(int fd, const char* data, size_t size) {
+  sigset_t pipeSignal;
+  sigset_t before;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+  const ssize_t n = ::write(fd, data, size);
+  const int error = errno;
+  if (n < 0 && error == EPIPE) {
+    const struct timespec now {};
+    while (::sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return n;
 }
 
 // A pseudo-terminal pair; the slave side is what the child sees.
@@ -178,29 +201,23 @@ RunResult RunProcess(const RunOptions& options) {
   if (inPty.slave >= 0) inPty.slave = -1;    // closed above as childIn
   if (outPty.slave >= 0) outPty.slave = -1;  // closed above as childOut
 
-  if (stdinWriter >= 0) {
-    // Small inputs only; a large one would need to be interleaved with reading.
-    const char* data = options.stdinText.data();
-    size_t left = options.stdinText.size();
-    while (left > 0) {
-      ssize_t n = ::write(stdinWriter, data, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      data += n;
-      left -= static_cast<size_t>(n);
-    }
-    closeFd(stdinWriter);
-  }
+  // Standard input is written as the child takes it, between reads of its
+  // output, so that neither side waits on the other's full pipe; a child
+  // that ends first just leaves the rest unwritten.
+  const char* inputLeft = options.stdinText.data();
+  size_t inputSize = options.stdinText.size();
+  if (stdinWriter >= 0) ::fcntl(stdinWriter, F_SETFL, O_NONBLOCK);
 
   // Read both streams until they close. A pty master reports EIO once the last
   // slave descriptor has gone, which counts as the end.
   const double deadline = now() + options.timeoutSeconds;
   char buffer[65536];
-  while (outReader >= 0 || errReader >= 0) {
-    struct pollfd fds[2];
+  while (outReader >= 0 || errReader >= 0 || stdinWriter >= 0) {
+    struct pollfd fds[3];
     int count = 0;
     if (outReader >= 0) fds[count++] = {outReader, POLLIN, 0};
     if (errReader >= 0) fds[count++] = {errReader, POLLIN, 0};
+    if (stdinWriter >= 0) fds[count++] = {stdinWriter, POLLOUT, 0};
     int remaining = static_cast<int>((deadline - now()) * 1000);
     if (remaining <= 0) {
       result.timedOut = true;
@@ -213,6 +230,17 @@ RunResult RunProcess(const RunOptions& options) {
       break;
     }
     for (int i = 0; i < count; ++i) {
+      if (fds[i].fd == stdinWriter) {
+        if (fds[i].revents == 0) continue;
+        const ssize_t n = writeWithoutSigpipe(stdinWriter, inputLeft, inputSize);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n > 0) {
+          inputLeft += n;
+          inputSize -= static_cast<size_t>(n);
+        }
+        if (n <= 0 || inputSize == 0) closeFd(stdinWriter);
+        continue;
+      }
       if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
       ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
@@ -230,6 +258,7 @@ RunResult RunProcess(const RunOptions& options) {
   }
   closeFd(outReader);
   closeFd(errReader);
+  closeFd(stdinWriter);
   closeFd(inPty.master);
 
   int wstatus = 0;

@@ -27,6 +27,13 @@ inline std::vector<std::string> Chars(std::string_view line) {
   return chars;
 }
 
+inline std::vector<std::string> SplitLines(std::string_view text);
+
+// The cells of a screen's table at its natural width (its heading line's).
+inline int NaturalWidth(std::string_view naturalScreen) {
+  return static_cast<int>(Chars(SplitLines(naturalScreen).at(2)).size());
+}
+
 inline std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
@@ -41,7 +48,7 @@ inline std::vector<std::string> SplitLines(std::string_view text) {
 // Every fault of `screen` (a bar, an empty line, the heading line, the rule
 // and one line per machine) in a terminal `width` columns wide, one text
 // each; none when the screen is fitted as it should be: every line inside the
-// terminal (below 100 columns), one line per machine, headings whole (but
+// terminal, however wide, one line per machine, headings whole (but
 // where the terminal is narrower than "Name"), the Name column always there,
 // two spaces between cells, status labels and figures whole, and text cells
 // whole or cut with "…" to no fewer than 8 cells unless the name is all
@@ -56,7 +63,7 @@ inline std::vector<std::string> Faults(const std::string& screen, const std::vec
   }
   for (std::size_t i = 2; i < lines.size(); ++i) {
     const std::size_t cells = Chars(lines[i]).size();
-    if (width < 100 && cells > static_cast<std::size_t>(width)) faults.push_back("too wide: " + lines[i]);
+    if (cells > static_cast<std::size_t>(width)) faults.push_back("too wide: " + lines[i]);
   }
 
   // The headings shown, where each starts.

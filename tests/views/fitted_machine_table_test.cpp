@@ -107,7 +107,22 @@ const std::map<int, std::string>& twoHostTables() {
                  "Stopped  db                        2     4       fast                     kvm-node-17.dc-west.exam…\n"
                  "Paused   build-runner-7            4     16                               kvm2:2222                \n"
                  "Failed   mail                      1     1       backup-archive           kvm2:2222                \n"},
-      {100, "Status   Name                        vCPU  Memory  Datastore                Host                             \n" + Rule(109) +
+      // Wider than 100 columns as well: fitted to the terminal until the
+      // natural width (109) fits.
+      {100, "Status   Name                       vCPU  Memory  Datastore                Host                     \n" + Rule(100) +
+                 "\n"
+                 "Running  web-frontend-production-…  16    128     ssd-pool-rack-a-primary  kvm-node-17.dc-west.exam…\n"
+                 "Stopped  db                         2     4       fast                     kvm-node-17.dc-west.exam…\n"
+                 "Paused   build-runner-7             4     16                               kvm2:2222                \n"
+                 "Failed   mail                       1     1       backup-archive           kvm2:2222                \n"},
+      // One cell short: only the padding after the last cell gives way.
+      {108, "Status   Name                        vCPU  Memory  Datastore                Host                            \n" + Rule(108) +
+                 "\n"
+                 "Running  web-frontend-production-01  16    128     ssd-pool-rack-a-primary  kvm-node-17.dc-west.example.net \n"
+                 "Stopped  db                          2     4       fast                     kvm-node-17.dc-west.example.net \n"
+                 "Paused   build-runner-7              4     16                               kvm2:2222                       \n"
+                 "Failed   mail                        1     1       backup-archive           kvm2:2222                       \n"},
+      {109, "Status   Name                        vCPU  Memory  Datastore                Host                             \n" + Rule(109) +
                  "\n"
                  "Running  web-frontend-production-01  16    128     ssd-pool-rack-a-primary  kvm-node-17.dc-west.example.net  \n"
                  "Stopped  db                          2     4       fast                     kvm-node-17.dc-west.example.net  \n"
@@ -225,7 +240,7 @@ std::vector<fitcheck::Shown> shown(const entity::MachineList& machines) {
   return rows;
 }
 
-TEST(FittedMachineTable, EveryWidthFrom1To120KeepsEveryRowReadable) {
+TEST(FittedMachineTable, EveryWidthUpToTheNaturalOneKeepsEveryRowReadable) {
   style::ScopedColorMode plain(style::ColorMode::Plain);
   entity::MachineList extremes;  // the widest figures there are, a creating machine, no datastore at all
   extremes.groups = {{"",
@@ -237,11 +252,24 @@ TEST(FittedMachineTable, EveryWidthFrom1To120KeepsEveryRowReadable) {
     manyHosts.groups[static_cast<std::size_t>(i % 3)].machines.push_back(
         {"", VMStatus::Running, "vm" + std::to_string(i), false, 1 << i, "pool", 1000 + i});
   }
-  for (const entity::MachineList& machines : {fleet(true), fleet(false), extremes, manyHosts}) {
-    for (int width = 1; width <= 120; ++width) {
+  entity::MachineList nodeFiles;  // two hosts named by long node-file paths: far wider than 160 columns
+  nodeFiles.groups = {{"test:///var/lib/orvo/fixtures/datacentre-west/rack-a/hypervisor-node-0017/node.xml",
+                       {{"", VMStatus::Running, "web-frontend-production-01.dc-west.example.net", false, 16,
+                         "ssd-pool-rack-a-primary-replicated", 128}}},
+                      {"test:///var/lib/orvo/fixtures/datacentre-west/rack-a/hypervisor-node-0018/node.xml",
+                       {{"", VMStatus::Stopped, "db", false, 2, "fast", 4}}}};
+  for (const entity::MachineList& machines : {fleet(true), fleet(false), extremes, manyHosts, nodeFiles}) {
+    const std::string natural = MachinesScreen(machines, 0);
+    const int naturalWidth = fitcheck::NaturalWidth(natural);
+    for (int width = 1; width <= naturalWidth + 2; ++width) {
       const std::string screen = MachinesScreen(machines, width);
       for (const std::string& fault : fitcheck::Faults(screen, shown(machines), machines.groups.size() > 1, width)) {
         ADD_FAILURE() << width << " columns: " << fault << "\n" << screen;
+      }
+      // From 100 columns, a table that fits is the table at its natural
+      // width (below, the builder spreads it over the terminal).
+      if (width >= 100 && width >= naturalWidth) {
+        EXPECT_EQ(screen, natural) << width;
       }
     }
   }
