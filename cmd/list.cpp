@@ -16,6 +16,7 @@ void listAction(cmdline::Command&, const std::vector<std::string>&) {
   process::RunHooks hooks;
   hooks.progress = [&progress](std::size_t ended, std::size_t total) { views::ShowProgress(progress, ended, total); };
   hooks.beforeSignalEnd = [&progress] { views::EraseProgress(progress); };
+  hooks.resized = [&progress] { views::RefitProgress(progress); };
   const entity::MachineList machines = service::VMService().List(service::SourcesFromEnvironment(), hooks);
   views::EraseProgress(progress);
   views::ListMachines(machines);
