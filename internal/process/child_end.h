@@ -8,22 +8,30 @@ namespace orvo::process {
 // needs to be told apart, so that no number stands for two things.
 struct Exited {
   int status = 0;
+  bool operator==(const Exited&) const = default;
 };
 struct KilledBySignal {
   int signal = 0;
+  bool operator==(const KilledBySignal&) const = default;
 };
 // Ended here: its deadline passed while it was still running.
-struct EndedAtDeadline {};
+struct EndedAtDeadline {
+  bool operator==(const EndedAtDeadline&) const = default;
+};
 // Ended here: it wrote more standard output than is kept.
-struct EndedForTooMuchOutput {};
+struct EndedForTooMuchOutput {
+  bool operator==(const EndedForTooMuchOutput&) const = default;
+};
 // It never ran; `error` is the errno of the start that failed.
 struct NotStarted {
   int error = 0;
+  bool operator==(const NotStarted&) const = default;
 };
 // This process could not wait for it (poll failed, or it was reaped by
 // someone else); `error` is the errno. It was ended.
 struct WaitFailed {
   int error = 0;
+  bool operator==(const WaitFailed&) const = default;
 };
 
 using ChildEnd = std::variant<NotStarted, Exited, KilledBySignal, EndedAtDeadline, EndedForTooMuchOutput, WaitFailed>;

@@ -14,6 +14,7 @@
 #include <sys/syscall.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "internal/process/process_stat.h"
 #endif
@@ -41,10 +42,12 @@ struct Member {
 
 // The processes, leaders left out, whose session or group is led by one of
 // `leaders`: a process may move to a group of its own within the session.
-std::vector<Member> members(const std::set<pid_t>& leaders) {
+// Nothing when the list cannot be read (no descriptor to spare): then
+// nothing is proven either way.
+std::optional<std::vector<Member>> members(const std::set<pid_t>& leaders) {
   std::vector<Member> found;
   DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return found;
+  if (proc == nullptr) return std::nullopt;
   while (const dirent* entry = ::readdir(proc)) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
@@ -75,6 +78,24 @@ void signalMember(const Member& member, int signal) {
   }
 #endif
   if (stillTheirs(member)) ::kill(member.pid, signal);
+}
+
+// EndMembers, or nothing when the list of processes cannot be read.
+std::optional<std::set<pid_t>> endMembersOnce(const std::set<pid_t>& leaders) {
+  std::set<pid_t> held;
+  if (leaders.empty()) return held;
+  const std::optional<std::vector<Member>> found = members(leaders);
+  if (!found) return std::nullopt;
+  for (const Member& member : *found) {
+    held.insert(member.leader);
+    signalMember(member, SIGKILL);
+    // Reaped here if it came to this process (its parent ended first);
+    // only while it is still one of theirs, so as never to take the status
+    // of a child of someone else's making.
+    int status = 0;
+    if (stillTheirs(member)) ::waitpid(member.pid, &status, WNOHANG);
+  }
+  return held;
 }
 
 #endif
@@ -113,25 +134,18 @@ void SignalSessions(const std::vector<pid_t>& leaders, int signal) {
   }
 #if defined(__linux__)
   if (leaders.empty()) return;
-  for (const Member& member : members(std::set<pid_t>(leaders.begin(), leaders.end())))
+  const std::optional<std::vector<Member>> found = members(std::set<pid_t>(leaders.begin(), leaders.end()));
+  if (!found) return;
+  for (const Member& member : *found)
     if (::getpgid(member.pid) != member.leader) signalMember(member, signal);
 #endif
 }
 
 std::set<pid_t> EndMembers(const std::set<pid_t>& leaders) {
 #if defined(__linux__)
-  std::set<pid_t> held;
-  if (leaders.empty()) return held;
-  for (const Member& member : members(leaders)) {
-    held.insert(member.leader);
-    signalMember(member, SIGKILL);
-    // Reaped here if it came to this process (its parent ended first);
-    // only while it is still one of theirs, so as never to take the status
-    // of a child of someone else's making.
-    int status = 0;
-    if (stillTheirs(member)) ::waitpid(member.pid, &status, WNOHANG);
-  }
-  return held;
+  std::optional<std::set<pid_t>> held = endMembersOnce(leaders);
+  if (held) return std::move(*held);
+  return leaders;
 #else
   return leaders;
 #endif
@@ -155,7 +169,10 @@ void EndAndReap(const std::vector<pid_t>& leaders, std::chrono::milliseconds pat
 #if defined(__linux__)
   const std::set<pid_t> led(leaders.begin(), leaders.end());
   Backoff backoff;
-  while (!EndMembers(led).empty() && Clock::now() < giveUp) backoff.wait();
+  // Until the groups are empty, or there is no telling.
+  for (std::optional<std::set<pid_t>> held = endMembersOnce(led); held && !held->empty() && Clock::now() < giveUp;
+       held = endMembersOnce(led))
+    backoff.wait();
   // Each leader gets a moment even once the patience is spent: it was
   // killed, and ends as soon as the system lets it.
   for (const pid_t leader : leaders) {

@@ -253,6 +253,7 @@ class Run {
   void stopWithChildren(int signal);
   [[noreturn]] void endBySignal(int signal);
   void endChildren() noexcept;
+  void giveBackOpenFiles() noexcept;
   void giveBackProcessSettings() noexcept;
 
   const std::vector<std::vector<std::string>>& argvs_;
@@ -347,6 +348,9 @@ void Run::endChildren() noexcept {
     }
     running_.clear();
     ending_.clear();
+    // The limit first: finding what is left of the groups takes
+    // descriptors, and a child may have lowered it.
+    giveBackOpenFiles();
     EndAndReap(leaders, kReapPatience);
   } catch (...) {
     // No memory left to look for stragglers: the groups at least are ended.
@@ -354,9 +358,13 @@ void Run::endChildren() noexcept {
   }
 }
 
-void Run::giveBackProcessSettings() noexcept {
+void Run::giveBackOpenFiles() noexcept {
   if (openFilesTaken_) RestoreOpenFiles(openFiles_);
   openFilesTaken_ = false;
+}
+
+void Run::giveBackProcessSettings() noexcept {
+  giveBackOpenFiles();
   if (adoptionTaken_) RestoreAdoption(adoption_);
   adoptionTaken_ = false;
   lifelineWrite_.close();
@@ -546,8 +554,6 @@ void Run::stopWithChildren(int signal) {
 
 void Run::endBySignal(int signal) {
   endChildren();
-  if (openFilesTaken_) RestoreOpenFiles(openFiles_);
-  openFilesTaken_ = false;
   if (adoptionTaken_) RestoreAdoption(adoption_);
   adoptionTaken_ = false;
   // Caught while the hook runs, a second signal does not cut it short.

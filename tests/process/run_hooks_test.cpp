@@ -95,7 +95,7 @@ TEST_P(RunHooksTest, OutsideARunAndForIgnoredSignalsNothingChanges) {
     bool heard = false;
     RunHooks hooks;
     hooks.beforeSignalEnd = [&] { heard = true; };
-    std::vector<ChildResult> r = RunChildren({Shell("kill -s HUP $PPID; sleep 0.2; echo after")}, limits(), hooks);
+    std::vector<ChildResult> r = RunChildren({Shell("kill -s HUP $PPID; sleep 0.2; echo after")}, limits(), hooks).children;
     struct sigaction hup {};
     struct sigaction intr {};
     struct sigaction term {};
