@@ -41,9 +41,11 @@ constexpr milliseconds kLongestScan{50};
 // How long the end of a run waits for killed processes to be gone.
 constexpr milliseconds kReapPatience{2000};
 // Descriptors a running child costs here: two pipes and an exit descriptor;
-// and those the run keeps for itself besides (standard streams, the signal
-// watch, the lifeline, what the caller holds).
+// those a run takes besides (the signal watch, the lifeline, a look at
+// /proc, a start's pipes before they are handed over); and those asked for
+// over what the caller holds when the run begins.
 constexpr std::size_t kDescriptorsPerChild = 3;
+constexpr std::size_t kDescriptorsOfTheRun = 10;
 constexpr std::size_t kDescriptorsKept = 64;
 // Where a child finds the lifeline's read end.
 constexpr int kLifelineFd = 3;
@@ -243,6 +245,7 @@ class Run {
 
  private:
   void start();
+  bool couldFreeASlot();
   void wait();
   void collect();
   void report();
@@ -281,6 +284,7 @@ class Run {
   std::size_t next_ = 0;
   std::size_t ended_ = 0;
   bool starved_ = false;  // a start lacked processes or descriptors
+  Clock::time_point lastRunning_;
   int waitError_ = 0;
   Clock::time_point progressAt_;
   bool progressShown_ = false;
@@ -304,9 +308,9 @@ Run::Run(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& 
   struct rlimit now {};
   if (::getrlimit(RLIMIT_NOFILE, &now) == 0 && now.rlim_cur != RLIM_INFINITY && now.rlim_cur < needed) {
     // The hard limit is lower: as many at once as it lets run.
-    const std::size_t room = now.rlim_cur > kDescriptorsKept + kDescriptorsPerChild
-                                 ? (now.rlim_cur - kDescriptorsKept) / kDescriptorsPerChild
-                                 : 1;
+    const std::size_t taken = OpenDescriptors() + kDescriptorsOfTheRun;
+    const std::size_t room =
+        std::max<std::size_t>(now.rlim_cur > taken ? (now.rlim_cur - taken) / kDescriptorsPerChild : 0, 1);
     if (room < maxRunning_ && room < argvs.size()) {
       maxRunning_ = room;
       report_.heldToByOpenFiles = room;
@@ -402,7 +406,7 @@ void Run::start() {
     child.index = next_;
     child.errors.limit = limits_.maxErrorOutput;
     const int error = spawn(argvs_[next_], child, environment_->entries.data(), lifelineRead_.get());
-    if (lacksResources(error) && (!running_.empty() || !ending_.empty())) {
+    if (lacksResources(error) && couldFreeASlot()) {
       starved_ = true;
       return;
     }
@@ -422,6 +426,17 @@ void Run::start() {
     // Nothing can be waited for: what has not started never will.
     for (; next_ < argvs_.size(); ++next_, ++ended_) report_.children[next_].end = WaitFailed{waitError_};
   }
+}
+
+// Something of the run that is still to end or to be reaped: a running
+// child, or an ended one whose group has not been seen empty yet, for as
+// long as the end of a run would wait for it.
+bool Run::couldFreeASlot() {
+  if (!running_.empty()) {
+    lastRunning_ = Clock::now();
+    return true;
+  }
+  return !ending_.empty() && Clock::now() - lastRunning_ < kReapPatience;
 }
 
 void Run::wait() {
@@ -483,7 +498,8 @@ void Run::finishChild(Child& child, const std::optional<ChildEnd>& decided) {
   if (!std::holds_alternative<WaitFailed>(result.end) || std::get<WaitFailed>(result.end).error != ECHILD) {
     KillGroup(child.pid);
     ending_.push_back(child.pid);
-    nextScan_ = Clock::now();
+    lastRunning_ = Clock::now();
+    nextScan_ = lastRunning_;
     scanDelay_ = kFirstRecheck;
   }
   drain(child.out, child, result, limits_, buffer_.data());

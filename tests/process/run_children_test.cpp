@@ -7,6 +7,8 @@
 #include "tests/process/child_process.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -225,13 +227,16 @@ TEST_P(ChildrenTest, RunningOutOfDescriptorsQueuesTheRest) {
     if (::setrlimit(RLIMIT_NOFILE, &tight) != 0) return;
     std::vector<std::vector<std::string>> argvs;
     for (int i = 0; i < 100; ++i) argvs.push_back(Shell("echo $1", {std::to_string(i)}));
-    std::vector<ChildResult> r = RunChildren(argvs, limits()).children;
+    const RunReport report = RunChildren(argvs, limits());
+    const std::vector<ChildResult>& r = report.children;
     std::string text;
     for (int i = 0; i < 100; ++i)
       if (r[i].end != ChildEnd{Exited{0}} || r[i].out != std::to_string(i) + "\n") text += std::to_string(i) + " ";
-    testing::WriteText(fd, "wrong: " + text);
+    // The caller learns that the limit made waves, and how wide they were.
+    const std::size_t held = report.heldToByOpenFiles;
+    testing::WriteText(fd, "wrong: " + text + (held > 1 && held < 10 ? "; held to a few" : "; held to " + std::to_string(held)));
   });
-  EXPECT_EQ(run.text, "wrong: ");
+  EXPECT_EQ(run.text, "wrong: ; held to a few");
 }
 
 TEST_P(ChildrenTest, ALowSoftLimitOnDescriptorsIsRaisedForTheRunAndPutBack) {
@@ -245,16 +250,18 @@ TEST_P(ChildrenTest, ALowSoftLimitOnDescriptorsIsRaisedForTheRunAndPutBack) {
     if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return;
     std::vector<std::vector<std::string>> argvs(100, Shell("sleep 0.5"));
     const Clock::time_point start = Clock::now();
-    std::vector<ChildResult> r = RunChildren(argvs, limits()).children;
+    const RunReport report = RunChildren(argvs, limits());
+    const std::vector<ChildResult>& r = report.children;
     const double seconds = secondsSince(start);
     struct rlimit after {};
     ::getrlimit(RLIMIT_NOFILE, &after);
     std::size_t exited = 0;
     for (const ChildResult& c : r) exited += c.end == ChildEnd{Exited{0}} ? 1 : 0;
     testing::WriteText(fd, std::to_string(exited) + " exited; " + (seconds < 2.5 ? "together" : "queued") +
-                               "; soft limit " + std::to_string(after.rlim_cur));
+                               "; soft limit " + std::to_string(after.rlim_cur) + "; held to " +
+                               std::to_string(report.heldToByOpenFiles));
   });
-  EXPECT_EQ(run.text, "100 exited; together; soft limit 32");
+  EXPECT_EQ(run.text, "100 exited; together; soft limit 32; held to 0");
 }
 
 TEST_P(ChildrenTest, AnIgnoredSIGCHLDDoesNotLoseExitStatuses) {
@@ -262,8 +269,60 @@ TEST_P(ChildrenTest, AnIgnoredSIGCHLDDoesNotLoseExitStatuses) {
   // reap the children before their status is read.
   ::signal(SIGCHLD, SIG_IGN);
   std::vector<ChildResult> r = RunChildren({Shell("exit 7")}, limits()).children;
+  struct sigaction after {};
+  ::sigaction(SIGCHLD, nullptr, &after);
   ::signal(SIGCHLD, SIG_DFL);
   EXPECT_EQ(r[0].end, ChildEnd{Exited{7}});
+  EXPECT_EQ(after.sa_handler, SIG_IGN);  // put back as it was
+}
+
+// Tasks (processes and threads) whose owner is `uid`, as the limit on
+// processes counts them.
+std::size_t tasksOf(uid_t uid) {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    struct stat info {};
+    if (::stat(entry.path().c_str(), &info) != 0 || info.st_uid != uid) continue;
+    std::error_code error;
+    for (auto task = std::filesystem::directory_iterator(entry.path() / "task", error);
+         !error && task != std::filesystem::directory_iterator(); task.increment(error))
+      ++count;
+  }
+  return count;
+}
+
+// Under a limit on processes that lets only a few children live at once,
+// every one still runs: an ended child is reaped at once and hands its slot
+// on, and a start that lacks one waits for it.
+TEST_P(ChildrenTest, ALimitOnProcessesIsWaitedOut) {
+  // The limit binds only a user without the power to pass it, and counts
+  // all that user runs: the one every system has, which runs nothing here
+  // (the libvirt daemon tests run theirs as orvo-test when there is one).
+  const struct passwd* user = ::getpwnam("nobody");
+  if (user == nullptr) user = ::getpwnam("orvo-test");
+  ASSERT_NE(user, nullptr);
+  const bool root = ::geteuid() == 0;
+  if (!root && std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true")
+    FAIL() << "needs root to run as another user";
+  if (!root) GTEST_SKIP() << "needs root to run as another user";
+  const uid_t uid = user->pw_uid;
+  const gid_t gid = user->pw_gid;
+  testing::Forked run = testing::RunForked([&](int fd) {
+    if (::setgid(gid) != 0 || ::setuid(uid) != 0) return testing::WriteText(fd, "cannot become the user");
+    // Room for three at a time beside what the user runs already.
+    const rlim_t slots = static_cast<rlim_t>(tasksOf(uid) + 3);
+    const struct rlimit few = {slots, slots};
+    if (::setrlimit(RLIMIT_NPROC, &few) != 0) return testing::WriteText(fd, "cannot set the limit");
+    // No shell: a child that forks would itself fail for want of a slot.
+    std::vector<std::vector<std::string>> argvs(24, {"/bin/sleep", "0.1"});
+    const std::vector<ChildResult> r = RunChildren(argvs, limits()).children;
+    std::string text;
+    for (std::size_t i = 0; i < r.size(); ++i)
+      if (r[i].end != ChildEnd{Exited{0}}) text += std::to_string(i) + " ";
+    testing::WriteText(fd, "failed: " + text);
+  });
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.text, "failed: ");
 }
 
 INSTANTIATE_TEST_SUITE_P(ExitWatch, ChildrenTest, ::testing::Bool(), testing::ExitWatchName);
