@@ -75,6 +75,24 @@ class ProgressInTmux : public ::testing::Test {
     return screen;
   }
 
+  // Sends `key` while orvo waits; it must end as the signal would end it,
+  // with nothing of its own on the screen.
+  void endByKey(const std::string& key, const std::string& status) {
+    startShell();
+    const Screen waiting = tmux_.WaitUntil([](const Screen& screen) { return shows(screen, "1 of 2 hosts…"); });
+    ASSERT_TRUE(shows(waiting, "1 of 2 hosts…")) << testing::PrintToString(waiting);
+    tmux_.Keys({key});
+    const Screen end = waitForPrompt(20);
+    EXPECT_EQ(end.back(), "$") << testing::PrintToString(end);
+    EXPECT_FALSE(showsProgress(end)) << testing::PrintToString(end);
+    EXPECT_FALSE(shows(end, "^\\")) << testing::PrintToString(end);
+    EXPECT_FALSE(shows(end, "Virtual machines")) << testing::PrintToString(end);
+    tmux_.Type("echo status $?");
+    tmux_.Keys({"Enter"});
+    const Screen told = tmux_.WaitUntil([&](const Screen& screen) { return shows(screen, status); });
+    EXPECT_TRUE(shows(told, status)) << testing::PrintToString(told);
+  }
+
   SilentListener silent_;
   std::string mute_;
   std::string connect_;
@@ -118,16 +136,23 @@ TEST_F(ProgressInTmux, CountsTheHostsThenLeavesNoTraceAndNothingOnAPipe) {
   EXPECT_EQ(r.err.find("hosts…"), std::string::npos) << r.err;
 }
 
-// Interrupted while it waits, orvo takes its line away before it ends.
-TEST_F(ProgressInTmux, ErasedWhenInterrupted) {
+// Interrupted (Ctrl-C) or quit (Ctrl-\\) while it waits, orvo takes its
+// line away before it dies of that signal: neither its count nor the
+// terminal's echo of the key stays behind.
+TEST_F(ProgressInTmux, ErasedWhenInterrupted) { endByKey("C-c", "status 130"); }
+TEST_F(ProgressInTmux, ErasedWhenQuit) { endByKey("C-\\", "status 131"); }
+
+// Narrowed while it waits, the terminal gets the line fitted to its new
+// width at once, not when the next host answers (here: never before the
+// deadline).
+TEST_F(ProgressInTmux, RefittedAtOnceWhenTheTerminalIsResized) {
   startShell();
   const Screen waiting = tmux_.WaitUntil([](const Screen& screen) { return shows(screen, "1 of 2 hosts…"); });
   ASSERT_TRUE(shows(waiting, "1 of 2 hosts…")) << testing::PrintToString(waiting);
-  tmux_.Keys({"C-c"});
-  const Screen end = waitForPrompt(20);
-  EXPECT_EQ(end.back(), "$") << testing::PrintToString(end);
-  EXPECT_FALSE(showsProgress(end)) << testing::PrintToString(end);
-  EXPECT_FALSE(shows(end, "Virtual machines")) << testing::PrintToString(end);
+  tmux_.Call({"resize-window", "-x", "8"});
+  const Screen narrow = tmux_.WaitUntil([](const Screen& screen) { return shows(screen, "1/2…"); });
+  EXPECT_TRUE(shows(narrow, "1/2…")) << testing::PrintToString(narrow);
+  EXPECT_FALSE(shows(narrow, "hos")) << testing::PrintToString(narrow);
 }
 
 }  // namespace
