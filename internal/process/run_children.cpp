@@ -557,6 +557,7 @@ void Run::stopWithChildren(int signal) {
   leaders.reserve(running_.size());
   for (const Child& child : running_) leaders.push_back(child.pid);
   SignalSessions(leaders, SIGSTOP);
+  if (hooks_.beforeStop) hooks_.beforeStop();
   const Clock::time_point stoppedAt = Clock::now();
   StopBySignal(signal);
   const Clock::duration stopped = Clock::now() - stoppedAt;
@@ -566,6 +567,7 @@ void Run::stopWithChildren(int signal) {
   }
   progressAt_ += stopped;
   SignalSessions(leaders, SIGCONT);
+  if (progressShown_ && hooks_.progress) hooks_.progress(endedShown_, argvs_.size());
 }
 
 void Run::endBySignal(int signal) {

@@ -52,6 +52,11 @@ struct RunHooks {
   // as that signal would have ended it. It may throw: the run still gives
   // back all it took.
   std::function<void()> beforeSignalEnd;
+  // Called when a signal stops this process (SIGTSTP, SIGTTIN, SIGTTOU),
+  // after the children's groups were stopped and just before this process
+  // stops; once it is continued, `progress` is called again if it was
+  // called before, so that what was taken off the screen comes back.
+  std::function<void()> beforeStop;
   // Called when the terminal's size may have changed (SIGWINCH) during the
   // run, unless this process ignored that signal when the run began.
   std::function<void()> resized;
