@@ -529,8 +529,7 @@ void Run::collect() {
     if (!child.end && !child.exitWatch.open() && waitError_ == 0) checkWithoutExitWatch(child, now);
     if (waitError_ != 0) finishChild(child, WaitFailed{waitError_});
     else if (child.end) finishChild(child, std::nullopt);
-    else if (report_.children[child.index].out.size() > limits_.maxOutput)
-      finishChild(child, EndedForTooMuchOutput{});
+    else if (report_.children[child.index].out.size() > limits_.maxOutput) finishChild(child, EndedForTooMuchOutput{});
     else if (now >= child.deadline) finishChild(child, EndedAtDeadline{});
     else continue;
     child.pid = -1;  // done with: it is in ending_ if it is still to be reaped

@@ -45,8 +45,8 @@ constexpr int kSignals = 65;
 volatile std::sig_atomic_t gCaught = 0;
 volatile std::sig_atomic_t gStop = 0;
 volatile std::sig_atomic_t gResized = 0;
-int gWakeFd = -1;                  // the write end the handler wakes the poll with
-Kind gTaken[kSignals] = {};        // which signals have our handler, and what they mean
+int gWakeFd = -1;            // the write end the handler wakes the poll with
+Kind gTaken[kSignals] = {};  // which signals have our handler, and what they mean
 struct sigaction gCatching {};
 
 extern "C" void onSignal(int signal) {

@@ -31,7 +31,7 @@ struct Progress {
   // Decided at the first line to show, so that a run that never waits long
   // (the sample, one near host) does not even ask what standard error is.
   std::optional<bool> wanted;
-  bool shown = false;  // something is on the line and must be erased
+  bool shown = false;        // something is on the line and must be erased
   std::size_t answered = 0;  // what the line shows
   std::size_t total = 0;
 };

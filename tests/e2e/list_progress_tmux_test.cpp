@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <future>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/process_tree.h"
@@ -176,7 +176,8 @@ TEST_F(ProgressInTmux, StoppedLongerThanTheDeadlineThenContinued) {
   EXPECT_FALSE(shows(screen, "^Z")) << testing::PrintToString(screen);
   tmux_.Type("jobs -p");
   tmux_.Keys({"Enter"});
-  screen = tmux_.WaitUntil([](const Screen& s) { return s.size() > 2 && s.back() == "$" && s[s.size() - 2] != "$ jobs -p"; });
+  screen = tmux_.WaitUntil(
+      [](const Screen& s) { return s.size() > 2 && s.back() == "$" && s[s.size() - 2] != "$ jobs -p"; });
   ASSERT_GE(screen.size(), 2u);
   const pid_t orvo = static_cast<pid_t>(std::atol(screen[screen.size() - 2].c_str()));
   ASSERT_GT(orvo, 0) << testing::PrintToString(screen);

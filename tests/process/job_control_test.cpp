@@ -77,7 +77,8 @@ TEST_P(JobControlTest, StoppedLongerThanTheDeadlineThenContinued) {
     ::kill(run, SIGCONT);
     std::string text;
     char buffer[256];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
     ::close(report[0]);
     const double afterContinue = std::chrono::duration<double>(Clock::now() - continued).count();
     ASSERT_EQ(::waitpid(run, &status, 0), run);

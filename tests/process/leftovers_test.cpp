@@ -70,7 +70,8 @@ TEST_P(LeftoversTest, AChildHasNoTerminalToAskOn) {
     std::vector<ChildResult> r =
         RunChildren({Shell("if (exec 3<>/dev/tty) 2>/dev/null; then echo terminal; else echo none; fi; "
                            "read line; echo \"read ${line:-nothing}\"; echo $$; cut -d' ' -f5-7 /proc/$$/stat")},
-                    limits()).children;
+                    limits())
+            .children;
     testing::WriteText(fd, r[0].out);
   });
   ASSERT_TRUE(WIFEXITED(run.status));

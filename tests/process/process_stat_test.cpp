@@ -18,12 +18,12 @@ TEST(ProcessStat, ParsesTheFieldsAfterAnyName) {
       {"9 ()) T 1 2 3", ProcessStat{9, 'T', 1, 2, 3}},
       {"9 (x) R 0 0 0\n", ProcessStat{9, 'R', 0, 0, 0}},
       {"", std::nullopt},
-      {"9 (x) S 1 2", std::nullopt},        // no session
-      {"9 (x)", std::nullopt},              // nothing after the name
-      {"x9 (x) S 1 2 3", std::nullopt},     // no pid
-      {"0 (x) S 1 2 3", std::nullopt},      // no process is 0
-      {"9 x) S 1 2 3", std::nullopt},       // no opening parenthesis
-      {"9 (x) S one 2 3", std::nullopt},    // a parent that is no number
+      {"9 (x) S 1 2", std::nullopt},      // no session
+      {"9 (x)", std::nullopt},            // nothing after the name
+      {"x9 (x) S 1 2 3", std::nullopt},   // no pid
+      {"0 (x) S 1 2 3", std::nullopt},    // no process is 0
+      {"9 x) S 1 2 3", std::nullopt},     // no opening parenthesis
+      {"9 (x) S one 2 3", std::nullopt},  // a parent that is no number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

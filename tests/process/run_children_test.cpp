@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +39,10 @@ void expectNoChildrenLeft() {
 class ChildrenTest : public testing::ExitWatchModes {};
 
 TEST_P(ChildrenTest, ExitStatusAndBothStreams) {
-  std::vector<ChildResult> r = RunChildren(
-      {Shell("echo out; echo err >&2; exit 3"), Shell("printf 'no line feed'"), Shell("kill -SEGV $$")}, limits()).children;
+  std::vector<ChildResult> r =
+      RunChildren({Shell("echo out; echo err >&2; exit 3"), Shell("printf 'no line feed'"), Shell("kill -SEGV $$")},
+                  limits())
+          .children;
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0].end, ChildEnd{Exited{3}});
   EXPECT_EQ(r[0].out, "out\n");
@@ -71,10 +73,12 @@ TEST_P(ChildrenTest, FloodingBothStreamsAtOnceDoesNotDeadlock) {
 TEST_P(ChildrenTest, AFloodOfErrorsKeepsItsFirstAndLastWords) {
   ChildLimits l = limits();
   l.maxErrorOutput = 20;
-  std::vector<ChildResult> r = RunChildren(
-      {Shell("printf 'first one\\n' >&2; head -c 1000000 /dev/zero | tr '\\0' e >&2; printf '\\nlast one\\n' >&2; "
-             "echo done")},
-      l).children;
+  std::vector<ChildResult> r =
+      RunChildren(
+          {Shell("printf 'first one\\n' >&2; head -c 1000000 /dev/zero | tr '\\0' e >&2; printf '\\nlast one\\n' >&2; "
+                 "echo done")},
+          l)
+          .children;
   EXPECT_EQ(r[0].end, ChildEnd{Exited{0}});
   EXPECT_EQ(r[0].out, "done\n");
   EXPECT_EQ(r[0].err, "first one\n");
@@ -99,7 +103,8 @@ TEST_P(ChildrenTest, ChildrenThatNeverEndAreKilledAtTheDeadline) {
   std::vector<ChildResult> r = RunChildren({Shell("echo partial; sleep 100"),
                                             Shell("exec >&- 2>&-; sleep 100"),  // closes its pipes and lives on
                                             Shell("trap '' TERM INT HUP; sleep 100"), Shell("echo quick")},
-                                           l).children;
+                                           l)
+                                   .children;
   const double elapsed = secondsSince(start);
   EXPECT_GE(elapsed, 0.3);
   EXPECT_LT(elapsed, 3.0);
@@ -158,7 +163,8 @@ TEST_P(ChildrenTest, AFailingWaitIsReportedAsSuchAndEndsTheRun) {
   l.maxRunning = 1;
   const Clock::time_point start = Clock::now();
   std::vector<ChildResult> r =
-      RunChildren({Shell("prlimit --pid $PPID --nofile=1: && echo lowered; sleep 100"), Shell("echo never")}, l).children;
+      RunChildren({Shell("prlimit --pid $PPID --nofile=1: && echo lowered; sleep 100"), Shell("echo never")}, l)
+          .children;
   const double elapsed = secondsSince(start);
   struct rlimit after {};
   ::getrlimit(RLIMIT_NOFILE, &after);
@@ -174,7 +180,8 @@ TEST_P(ChildrenTest, AFailingWaitIsReportedAsSuchAndEndsTheRun) {
 TEST_P(ChildrenTest, StandardInputIsEmptyAndTheEnvironmentIsInherited) {
   ::setenv("ORVO_CHILDREN_TEST", "inherited value", 1);
   std::vector<ChildResult> r =
-      RunChildren({Shell("cat; echo \"$ORVO_CHILDREN_TEST\""), Shell("printf %s \"$1\"", {"-- -x"})}, limits()).children;
+      RunChildren({Shell("cat; echo \"$ORVO_CHILDREN_TEST\""), Shell("printf %s \"$1\"", {"-- -x"})}, limits())
+          .children;
   ::unsetenv("ORVO_CHILDREN_TEST");
   EXPECT_EQ(r[0].end, ChildEnd{Exited{0}});
   EXPECT_EQ(r[0].out, "inherited value\n");
@@ -191,7 +198,8 @@ TEST_P(ChildrenTest, ProgramsThatCannotStart) {
   std::ofstream(plain) << "not a program\n";
   std::filesystem::permissions(plain, std::filesystem::perms::owner_read);
   std::vector<ChildResult> r =
-      RunChildren({{"/nonexistent/orvo-libvirt", "--", "x"}, {plain.string()}, {}, Shell("echo fine")}, limits()).children;
+      RunChildren({{"/nonexistent/orvo-libvirt", "--", "x"}, {plain.string()}, {}, Shell("echo fine")}, limits())
+          .children;
   std::filesystem::remove(plain);
   EXPECT_EQ(r[0].end, ChildEnd{NotStarted{ENOENT}});
   EXPECT_EQ(r[1].end, ChildEnd{NotStarted{EACCES}});
@@ -234,7 +242,8 @@ TEST_P(ChildrenTest, RunningOutOfDescriptorsQueuesTheRest) {
       if (r[i].end != ChildEnd{Exited{0}} || r[i].out != std::to_string(i) + "\n") text += std::to_string(i) + " ";
     // The caller learns that the limit made waves, and how wide they were.
     const std::size_t held = report.heldToByOpenFiles;
-    testing::WriteText(fd, "wrong: " + text + (held > 1 && held < 10 ? "; held to a few" : "; held to " + std::to_string(held)));
+    testing::WriteText(
+        fd, "wrong: " + text + (held > 1 && held < 10 ? "; held to a few" : "; held to " + std::to_string(held)));
   });
   EXPECT_EQ(run.text, "wrong: ; held to a few");
 }

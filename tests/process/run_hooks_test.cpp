@@ -71,7 +71,7 @@ TEST_P(RunHooksTest, ASignalEndsEveryGroupThenThisProcessAsItWould) {
         Shell(leave + "sleep 100", {pids})};
     const Clock::time_point start = Clock::now();
     testing::Forked run = testing::RunForked([&](int fd) {
-      const struct rlimit noCore {0, 0};
+      const struct rlimit noCore { 0, 0 };
       ::setrlimit(RLIMIT_CORE, &noCore);
       ChildLimits l = limits();
       l.deadline = milliseconds(60000);
@@ -104,7 +104,8 @@ TEST_P(RunHooksTest, OutsideARunAndForIgnoredSignalsNothingChanges) {
     bool heard = false;
     RunHooks hooks;
     hooks.beforeSignalEnd = [&] { heard = true; };
-    std::vector<ChildResult> r = RunChildren({Shell("kill -s HUP $PPID; sleep 0.2; echo after")}, limits(), hooks).children;
+    std::vector<ChildResult> r =
+        RunChildren({Shell("kill -s HUP $PPID; sleep 0.2; echo after")}, limits(), hooks).children;
     struct sigaction hup {};
     struct sigaction intr {};
     struct sigaction term {};
