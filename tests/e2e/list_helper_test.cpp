@@ -119,7 +119,9 @@ TEST(ListHelper, AHelperKilledByASignalGetsALineOfItsOwn) {
   RunResult r = listWith(orvo, "test:///h");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, std::string("Error: test:///h: orvo-libvirt was ended by signal 9 (") + ::strsignal(9) + ")\n");
-  EXPECT_NE(r.out.find("Total: 1"), std::string::npos) << r.out;  // what came first is shown
+  // What came before the end is not shown: a host's machines whole or not
+  // at all, and no table where no host answered.
+  EXPECT_EQ(r.out, "");
 }
 
 TEST(ListHelper, HundredThousandMachines) {

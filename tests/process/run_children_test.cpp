@@ -7,7 +7,6 @@
 #include "tests/process/child_process.h"
 
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -305,17 +304,14 @@ std::size_t tasksOf(uid_t uid) {
 // on, and a start that lacks one waits for it.
 TEST_P(ChildrenTest, ALimitOnProcessesIsWaitedOut) {
   // The limit binds only a user without the power to pass it, and counts
-  // all that user runs: the one every system has, which runs nothing here
-  // (the libvirt daemon tests run theirs as orvo-test when there is one).
-  const struct passwd* user = ::getpwnam("nobody");
-  if (user == nullptr) user = ::getpwnam("orvo-test");
-  ASSERT_NE(user, nullptr);
+  // all that user runs: a user id of this test's own, which nothing else
+  // runs as (not even this test's twin, running beside it).
   const bool root = ::geteuid() == 0;
   if (!root && std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true")
     FAIL() << "needs root to run as another user";
   if (!root) GTEST_SKIP() << "needs root to run as another user";
-  const uid_t uid = user->pw_uid;
-  const gid_t gid = user->pw_gid;
+  const uid_t uid = static_cast<uid_t>(2'000'000'000u + static_cast<unsigned>(::getpid()));
+  const gid_t gid = static_cast<gid_t>(uid);
   testing::Forked run = testing::RunForked([&](int fd) {
     if (::setgid(gid) != 0 || ::setuid(uid) != 0) return testing::WriteText(fd, "cannot become the user");
     // Room for three at a time beside what the user runs already.
