@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <thread>
 
 #if defined(__linux__)
@@ -122,6 +123,7 @@ void RestoreAdoption(int previous) {
 }
 
 void KillGroup(pid_t leader) {
+  if (leader <= 0) return;  // -1 or 0 would name every process, or this group
   ::kill(-leader, SIGKILL);
   // The leader may have moved to a group of its own making.
   ::kill(leader, SIGKILL);
@@ -129,6 +131,7 @@ void KillGroup(pid_t leader) {
 
 void SignalSessions(const std::vector<pid_t>& leaders, int signal) {
   for (const pid_t leader : leaders) {
+    if (leader <= 0) continue;
     ::kill(-leader, signal);
     ::kill(leader, signal);
   }
@@ -163,8 +166,10 @@ bool ReapLeader(pid_t leader, std::chrono::milliseconds patience) {
   }
 }
 
-void EndAndReap(const std::vector<pid_t>& leaders, std::chrono::milliseconds patience) {
+void EndAndReap(const std::vector<pid_t>& given, std::chrono::milliseconds patience) {
   const Clock::time_point giveUp = Clock::now() + patience;
+  std::vector<pid_t> leaders;  // waitpid would take -1 for any child at all
+  std::copy_if(given.begin(), given.end(), std::back_inserter(leaders), [](pid_t pid) { return pid > 0; });
   for (const pid_t leader : leaders) KillGroup(leader);
 #if defined(__linux__)
   const std::set<pid_t> led(leaders.begin(), leaders.end());

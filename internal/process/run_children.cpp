@@ -348,7 +348,11 @@ void Run::endChildren() noexcept {
       child.out.close();
       child.err.close();
       child.exitWatch.close();
-      if (!child.end || !std::holds_alternative<WaitFailed>(*child.end)) leaders.push_back(child.pid);
+      // A child already handed to ending_ (pid -1) or reaped by someone
+      // else is not this run's to signal.
+      const bool reapedElsewhere = child.end && std::holds_alternative<WaitFailed>(*child.end) &&
+                                   std::get<WaitFailed>(*child.end).error == ECHILD;
+      if (child.pid > 0 && !reapedElsewhere) leaders.push_back(child.pid);
     }
     running_.clear();
     ending_.clear();
@@ -522,7 +526,10 @@ void Run::reapEmptyGroups(Clock::time_point now) {
 void Run::collect() {
   if (const int signal = CaughtSignal(); signal != 0) endBySignal(signal);
   if (const int signal = TakeStopSignal(); signal != 0) stopWithChildren(signal);
-  if (TakeResize() && hooks_.resized) hooks_.resized();
+  if (TakeResize() && hooks_.resized) {
+    const StopsHeld held;
+    hooks_.resized();
+  }
 
   const Clock::time_point now = Clock::now();
   for (Child& child : running_) {
@@ -544,6 +551,7 @@ void Run::report() {
   if (due || (progressShown_ && ended_ != endedShown_)) {
     progressShown_ = true;
     endedShown_ = ended_;
+    const StopsHeld held;
     hooks_.progress(ended_, argvs_.size());
   }
 }
@@ -556,7 +564,10 @@ void Run::stopWithChildren(int signal) {
   leaders.reserve(running_.size());
   for (const Child& child : running_) leaders.push_back(child.pid);
   SignalSessions(leaders, SIGSTOP);
-  if (hooks_.beforeStop) hooks_.beforeStop();
+  if (hooks_.beforeStop) {
+    const StopsHeld held;
+    hooks_.beforeStop();
+  }
   const Clock::time_point stoppedAt = Clock::now();
   StopBySignal(signal);
   const Clock::duration stopped = Clock::now() - stoppedAt;
@@ -566,7 +577,10 @@ void Run::stopWithChildren(int signal) {
   }
   progressAt_ += stopped;
   SignalSessions(leaders, SIGCONT);
-  if (progressShown_ && hooks_.progress) hooks_.progress(endedShown_, argvs_.size());
+  if (progressShown_ && hooks_.progress) {
+    const StopsHeld held;
+    hooks_.progress(endedShown_, argvs_.size());
+  }
 }
 
 void Run::endBySignal(int signal) {
@@ -574,7 +588,10 @@ void Run::endBySignal(int signal) {
   if (adoptionTaken_) RestoreAdoption(adoption_);
   adoptionTaken_ = false;
   // Caught while the hook runs, a second signal does not cut it short.
-  if (hooks_.beforeSignalEnd) hooks_.beforeSignalEnd();
+  if (hooks_.beforeSignalEnd) {
+    const StopsHeld held;
+    hooks_.beforeSignalEnd();
+  }
   StopSignalWatch(signals_);
   EndBySignal(signal);
 }

@@ -142,6 +142,15 @@ void EndBySignal(int signal) {
   ::_exit(128 + signal);
 }
 
+StopsHeld::StopsHeld() {
+  sigset_t stops;
+  ::sigemptyset(&stops);
+  for (const int signal : kStopping) ::sigaddset(&stops, signal);
+  ::sigprocmask(SIG_BLOCK, &stops, &previous_);
+}
+
+StopsHeld::~StopsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
 void StopBySignal(int signal) {
   // At its default action the signal stops this process before raise
   // returns (and is dropped where nothing could continue it: an orphaned

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <csignal>
+
 namespace orvo::process {
 
 // While children run, the signals that would end this process at their
@@ -38,6 +40,22 @@ void StopSignalWatch(SignalWatch& watch);
 // Ends this process as `signal` at its default action would: the action
 // restored, the signal unblocked and raised. Does not return.
 [[noreturn]] void EndBySignal(int signal);
+
+// While one lives, the stopping signals wait (blocked) and come once it is
+// gone. A caller's hook runs under one: a write to the terminal from a job
+// in the background would otherwise raise SIGTTOU, which the watch catches
+// and the system restarts the write for, again and again; blocked, the
+// write goes through, as for a program that ignores SIGTTOU.
+class StopsHeld {
+ public:
+  StopsHeld();
+  ~StopsHeld();
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 // Stops this process as the stopping `signal` at its default action would,
 // and returns once it is continued; the watch's handler is back by then.
