@@ -38,7 +38,7 @@ struct ChildResult {
   std::size_t errDropped = 0;
 };
 
-// What the caller of RunChildren may hear while it runs. Both are called on
+// What the caller of RunChildren may hear while it runs. All are called on
 // the calling thread, from inside RunChildren.
 struct RunHooks {
   // Called once `progressAfter` has passed since the start (if children are
