@@ -244,6 +244,7 @@ class Run {
   RunReport Go();
 
  private:
+  void take();
   void start();
   bool couldFreeASlot();
   void wait();
@@ -293,8 +294,19 @@ class Run {
 
 Run::Run(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& limits, const RunHooks& hooks)
     : argvs_(argvs), limits_(limits), hooks_(hooks) {
-  report_.children.resize(argvs.size());
-  maxRunning_ = std::max<std::size_t>(std::min(argvs.size(), limits.maxRunning), 1);
+  // A constructor that throws runs no destructor: what was taken so far is
+  // given back here.
+  try {
+    take();
+  } catch (...) {
+    giveBackProcessSettings();
+    throw;
+  }
+}
+
+void Run::take() {
+  report_.children.resize(argvs_.size());
+  maxRunning_ = std::max<std::size_t>(std::min(argvs_.size(), limits_.maxRunning), 1);
   // Children are reaped here; an ignored SIGCHLD, inherited from whoever
   // started this process, would let the system reap them and take their
   // exit status with it.
@@ -311,7 +323,7 @@ Run::Run(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& 
     const std::size_t taken = OpenDescriptors() + kDescriptorsOfTheRun;
     const std::size_t room =
         std::max<std::size_t>(now.rlim_cur > taken ? (now.rlim_cur - taken) / kDescriptorsPerChild : 0, 1);
-    if (room < maxRunning_ && room < argvs.size()) {
+    if (room < maxRunning_ && room < argvs_.size()) {
       maxRunning_ = room;
       report_.heldToByOpenFiles = room;
     }
@@ -332,7 +344,7 @@ Run::Run(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& 
   environment_.emplace(lifelineRead_.open());
   buffer_.resize(kReadSize);
   StartSignalWatch(signals_);
-  progressAt_ = Clock::now() + hooks.progressAfter;
+  progressAt_ = Clock::now() + hooks_.progressAfter;
 }
 
 Run::~Run() {
