@@ -54,7 +54,7 @@ void BM_FromJSONOneLine(benchmark::State& state) {
 BENCHMARK(BM_FromJSONOneLine);
 
 void BM_ReadHelperAnswer100k(benchmark::State& state) {
-  const process::ChildResult result{process::ChildEnd::Exited, 0, helperOutput(), "", "", 0};
+  const process::ChildResult result{process::Exited{0}, helperOutput(), "", "", 0};
   for (auto _ : state) {
     service::HostAnswer answer = service::ReadHelperAnswer("test:///x", result, "h", {});
     benchmark::DoNotOptimize(answer.vms.data());
@@ -64,7 +64,7 @@ void BM_ReadHelperAnswer100k(benchmark::State& state) {
 BENCHMARK(BM_ReadHelperAnswer100k)->Unit(benchmark::kMillisecond);
 
 void BM_ListScreen100k(benchmark::State& state) {
-  const process::ChildResult result{process::ChildEnd::Exited, 0, helperOutput(), "", "", 0};
+  const process::ChildResult result{process::Exited{0}, helperOutput(), "", "", 0};
   entity::MachineList machines;
   machines.groups.push_back({"", service::ReadHelperAnswer("test:///x", result, "h", {}).vms});
   style::ScopedColorMode plain(style::ColorMode::Plain);
@@ -91,7 +91,7 @@ void BM_RunChildCarrying100k(benchmark::State& state) {
   ::close(fd);
   std::ofstream(path, std::ios::binary) << helperOutput();
   for (auto _ : state) {
-    std::vector<process::ChildResult> r = process::RunChildren({{"/bin/cat", path}});
+    std::vector<process::ChildResult> r = process::RunChildren({{"/bin/cat", path}}).children;
     benchmark::DoNotOptimize(r[0].out.data());
   }
   ::unlink(path);

@@ -12,11 +12,15 @@ namespace {
 // Positional arguments are accepted and ignored: `list a b` is `list`.
 void listAction(cmdline::Command&, const std::vector<std::string>&) {
   // While far hosts answer, a line on standard error counts them; it is gone
-  // before anything else is written, and before a signal ends the run.
+  // before anything else is written, before a signal ends the run or stops
+  // it (and back once it goes on), and fitted again when the terminal is
+  // resized.
   views::Progress progress;
   process::RunHooks hooks;
   hooks.progress = [&progress](std::size_t ended, std::size_t total) { views::ShowProgress(progress, ended, total); };
   hooks.beforeSignalEnd = [&progress] { views::EraseProgress(progress); };
+  hooks.beforeStop = [&progress] { views::EraseProgress(progress); };
+  hooks.resized = [&progress] { views::RefitProgress(progress); };
   const service::Sources sources = service::SourcesFromEnvironment();
   // A setting it cannot take ends the run before any host is asked, with
   // the status of a command-line error.

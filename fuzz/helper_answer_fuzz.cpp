@@ -29,8 +29,15 @@ bool printableLine(const std::string& line) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   ChildResult result;
-  result.end = static_cast<ChildEnd>(in.Range(0, static_cast<int>(ChildEnd::WaitFailed)));
-  result.code = in.Range(0, 140);
+  const int code = in.Range(0, 140);
+  switch (in.Range(0, static_cast<int>(std::variant_size_v<ChildEnd>) - 1)) {
+    case 0: result.end = orvo::process::NotStarted{code}; break;
+    case 1: result.end = orvo::process::Exited{code}; break;
+    case 2: result.end = orvo::process::KilledBySignal{code}; break;
+    case 3: result.end = orvo::process::EndedAtDeadline{}; break;
+    case 4: result.end = orvo::process::EndedForTooMuchOutput{}; break;
+    default: result.end = orvo::process::WaitFailed{code}; break;
+  }
   // Now and then a URI past the length a message shows whole.
   const int uriLength = in.Range(0, 12);
   const int uriRepeat = in.Bit() ? 40 : 1;
@@ -60,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ORVO_FUZZ_CHECK(printableLine(line), line);
   }
   // A failure never passes silently.
-  if (result.end != ChildEnd::Exited || result.code != 0) ORVO_FUZZ_CHECK(!answer.errors.empty(), result.out);
+  if (result.end != ChildEnd{orvo::process::Exited{0}}) ORVO_FUZZ_CHECK(!answer.errors.empty(), result.out);
   for (const auto& vm : answer.vms) {
     std::optional<orvo::entity::VirtualMachineOutput> again = orvo::entity::FromJSON(orvo::entity::ToJSON(vm));
     ORVO_FUZZ_CHECK(again.has_value() && *again == vm, orvo::entity::ToJSON(vm));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "internal/output/sink.h"
+#include "internal/process/lifeline.h"
 #include "orvo-libvirt/host.h"
 #include "orvo-libvirt/output.h"
 #include "orvo-libvirt/ssh_uri.h"
@@ -50,6 +51,9 @@ void ignoreXMLMessage(void*, const char*, ...) {}
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, so that a run ended however abruptly takes this
+  // helper and its ssh with it.
+  orvo::process::WatchLifeline();
   using namespace orvo::libvirt;
   const Invocation invocation = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
   switch (invocation.action) {

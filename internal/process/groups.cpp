@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <thread>
 
 #if defined(__linux__)
@@ -13,9 +14,10 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <optional>
+
+#include "internal/process/process_stat.h"
 #endif
 
 namespace orvo::process {
@@ -23,11 +25,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void reap(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// Sleeps a little longer each time, up to 10 ms.
+struct Backoff {
+  std::chrono::microseconds pause{100};
+  void wait() {
+    std::this_thread::sleep_for(pause);
+    pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
   }
-}
+};
 
 #if defined(__linux__)
 
@@ -38,36 +43,20 @@ struct Member {
 
 // The processes, leaders left out, whose session or group is led by one of
 // `leaders`: a process may move to a group of its own within the session.
-std::vector<Member> members(const std::set<pid_t>& leaders) {
+// Nothing when the list cannot be read (no descriptor to spare): then
+// nothing is proven either way.
+std::optional<std::vector<Member>> members(const std::set<pid_t>& leaders) {
   std::vector<Member> found;
   DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return found;
+  if (proc == nullptr) return std::nullopt;
   while (const dirent* entry = ::readdir(proc)) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (pid <= 0 || *end != '\0' || leaders.count(static_cast<pid_t>(pid))) continue;
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-    FILE* file = std::fopen(path, "re");
-    if (file == nullptr) continue;
-    char stat[1024];
-    const std::size_t n = std::fread(stat, 1, sizeof stat - 1, file);
-    std::fclose(file);
-    stat[n] = '\0';
-    // After the command name, which may hold anything, ")" too: the state,
-    // the parent, the group and the session.
-    const char* close = nullptr;
-    for (const char* c = stat; *c != '\0'; ++c)
-      if (*c == ')') close = c;
-    char state = 0;
-    long parent = 0;
-    long group = 0;
-    long session = 0;
-    if (close == nullptr || std::sscanf(close + 1, " %c %ld %ld %ld", &state, &parent, &group, &session) != 4) continue;
-    if (leaders.count(static_cast<pid_t>(session)))
-      found.push_back({static_cast<pid_t>(pid), static_cast<pid_t>(session)});
-    else if (leaders.count(static_cast<pid_t>(group)))
-      found.push_back({static_cast<pid_t>(pid), static_cast<pid_t>(group)});
+    const std::optional<ProcessStat> stat = ReadProcessStat(static_cast<pid_t>(pid));
+    if (!stat) continue;
+    if (leaders.count(stat->session)) found.push_back({stat->pid, stat->session});
+    else if (leaders.count(stat->group)) found.push_back({stat->pid, stat->group});
   }
   ::closedir(proc);
   return found;
@@ -77,19 +66,37 @@ bool stillTheirs(const Member& member) {
   return ::getsid(member.pid) == member.leader || ::getpgid(member.pid) == member.leader;
 }
 
-// Kills `member` if it is still in the session or group of its leader.
+// Signals `member` if it is still in the session or group of its leader.
 // Through a descriptor of the process where the system has one, so that a
 // pid freed and given to someone else after the check is not hit.
-void killMember(const Member& member) {
+void signalMember(const Member& member, int signal) {
 #if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
   const long fd = ::syscall(SYS_pidfd_open, member.pid, 0);
   if (fd >= 0) {
-    if (stillTheirs(member)) ::syscall(SYS_pidfd_send_signal, static_cast<int>(fd), SIGKILL, nullptr, 0);
+    if (stillTheirs(member)) ::syscall(SYS_pidfd_send_signal, static_cast<int>(fd), signal, nullptr, 0);
     ::close(static_cast<int>(fd));
     return;
   }
 #endif
-  if (stillTheirs(member)) ::kill(member.pid, SIGKILL);
+  if (stillTheirs(member)) ::kill(member.pid, signal);
+}
+
+// EndMembers, or nothing when the list of processes cannot be read.
+std::optional<std::set<pid_t>> endMembersOnce(const std::set<pid_t>& leaders) {
+  std::set<pid_t> held;
+  if (leaders.empty()) return held;
+  const std::optional<std::vector<Member>> found = members(leaders);
+  if (!found) return std::nullopt;
+  for (const Member& member : *found) {
+    held.insert(member.leader);
+    signalMember(member, SIGKILL);
+    // Reaped here if it came to this process (its parent ended first);
+    // only while it is still one of theirs, so as never to take the status
+    // of a child of someone else's making.
+    int status = 0;
+    if (stillTheirs(member)) ::waitpid(member.pid, &status, WNOHANG);
+  }
+  return held;
 }
 
 #endif
@@ -116,38 +123,73 @@ void RestoreAdoption(int previous) {
 }
 
 void KillGroup(pid_t leader) {
+  if (leader <= 0) return;  // -1 or 0 would name every process, or this group
   ::kill(-leader, SIGKILL);
   // The leader may have moved to a group of its own making.
   ::kill(leader, SIGKILL);
 }
 
-void EndAndReap(const std::vector<pid_t>& leaders, std::chrono::milliseconds patience) {
+void SignalSessions(const std::vector<pid_t>& leaders, int signal) {
+  for (const pid_t leader : leaders) {
+    if (leader <= 0) continue;
+    ::kill(-leader, signal);
+    ::kill(leader, signal);
+  }
+#if defined(__linux__)
+  if (leaders.empty()) return;
+  const std::optional<std::vector<Member>> found = members(std::set<pid_t>(leaders.begin(), leaders.end()));
+  if (!found) return;
+  for (const Member& member : *found)
+    if (::getpgid(member.pid) != member.leader) signalMember(member, signal);
+#endif
+}
+
+std::set<pid_t> EndMembers(const std::set<pid_t>& leaders) {
+#if defined(__linux__)
+  std::optional<std::set<pid_t>> held = endMembersOnce(leaders);
+  if (held) return std::move(*held);
+  return leaders;
+#else
+  return leaders;
+#endif
+}
+
+bool ReapLeader(pid_t leader, std::chrono::milliseconds patience) {
   const Clock::time_point giveUp = Clock::now() + patience;
-  std::chrono::microseconds pause{100};
-  auto wait = [&] {
-    std::this_thread::sleep_for(pause);
-    pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
-  };
+  Backoff backoff;
+  for (;;) {
+    int status = 0;
+    const pid_t got = ::waitpid(leader, &status, WNOHANG);
+    if (got == leader || (got < 0 && errno != EINTR)) return true;
+    if (got == 0 && Clock::now() >= giveUp) return false;
+    if (got == 0) backoff.wait();
+  }
+}
+
+void EndAndReap(const std::vector<pid_t>& given, std::chrono::milliseconds patience) {
+  const Clock::time_point giveUp = Clock::now() + patience;
+  std::vector<pid_t> leaders;  // waitpid would take -1 for any child at all
+  std::copy_if(given.begin(), given.end(), std::back_inserter(leaders), [](pid_t pid) { return pid > 0; });
   for (const pid_t leader : leaders) KillGroup(leader);
 #if defined(__linux__)
   const std::set<pid_t> led(leaders.begin(), leaders.end());
-  for (std::vector<Member> left = members(led); !left.empty() && Clock::now() < giveUp; left = members(led)) {
-    for (const Member& member : left) {
-      killMember(member);
-      // Reaped here if it came to this process (its parent ended first);
-      // only while it is still one of theirs, so as never to take the
-      // status of a child of someone else's making.
-      int status = 0;
-      if (stillTheirs(member)) ::waitpid(member.pid, &status, WNOHANG);
-    }
-    wait();
+  Backoff backoff;
+  // Until the groups are empty, or there is no telling.
+  for (std::optional<std::set<pid_t>> held = endMembersOnce(led); held && !held->empty() && Clock::now() < giveUp;
+       held = endMembersOnce(led))
+    backoff.wait();
+  // Each leader gets a moment even once the patience is spent: it was
+  // killed, and ends as soon as the system lets it.
+  for (const pid_t leader : leaders) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - Clock::now());
+    ReapLeader(leader, std::max(left, std::chrono::milliseconds(100)));
   }
-  for (const pid_t leader : leaders) reap(leader);
 #else
   // No list of processes to go by: reap the leaders, then whatever of
   // their groups came back here, until the groups are empty.
-  for (const pid_t leader : leaders) reap(leader);
+  for (const pid_t leader : leaders) ReapLeader(leader, patience);
   std::vector<pid_t> groups = leaders;
+  Backoff backoff;
   while (!groups.empty() && Clock::now() < giveUp) {
     std::erase_if(groups, [](pid_t group) {
       int status = 0;
@@ -155,7 +197,7 @@ void EndAndReap(const std::vector<pid_t>& leaders, std::chrono::milliseconds pat
       }
       return ::kill(-group, 0) != 0 && errno == ESRCH;
     });
-    if (!groups.empty()) wait();
+    if (!groups.empty()) backoff.wait();
   }
 #endif
 }

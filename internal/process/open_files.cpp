@@ -1,5 +1,7 @@
 #include "internal/process/open_files.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 
 namespace orvo::process {
@@ -19,6 +21,16 @@ void RestoreOpenFiles(const struct rlimit& previous) {
   struct rlimit current {};
   if (::getrlimit(RLIMIT_NOFILE, &current) != 0 || current.rlim_cur == previous.rlim_cur) return;
   ::setrlimit(RLIMIT_NOFILE, &previous);
+}
+
+std::size_t OpenDescriptors() {
+  DIR* fds = ::opendir("/dev/fd");
+  if (fds == nullptr) return 0;
+  std::size_t count = 0;
+  while (const dirent* entry = ::readdir(fds))
+    if (entry->d_name[0] != '.') ++count;
+  ::closedir(fds);
+  return count > 0 ? count - 1 : 0;  // the listing's own descriptor
 }
 
 }  // namespace orvo::process

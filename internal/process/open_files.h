@@ -12,4 +12,7 @@ namespace orvo::process {
 struct rlimit RaiseOpenFiles(std::size_t needed);
 void RestoreOpenFiles(const struct rlimit& previous);
 
+// How many descriptors this process has open now (0 where it cannot tell).
+std::size_t OpenDescriptors();
+
 }  // namespace orvo::process

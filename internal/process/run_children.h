@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "internal/process/child_end.h"
+
 namespace orvo::process {
 
 struct ChildLimits {
@@ -25,13 +27,8 @@ struct ChildLimits {
   bool watchExits = true;
 };
 
-// WaitFailed: this process could not wait for its children (poll failed;
-// `code` holds its errno); the child was ended.
-enum class ChildEnd { Exited, Signalled, TimedOut, TooMuchOutput, NotStarted, WaitFailed };
-
 struct ChildResult {
-  ChildEnd end = ChildEnd::NotStarted;
-  int code = 0;  // exit status, signal number, or errno of the failed start
+  ChildEnd end;
   std::string out;
   // Standard error, or its first part when more came than is kept; then
   // `errTail` holds its last part and `errDropped` counts the bytes left out
@@ -41,7 +38,7 @@ struct ChildResult {
   std::size_t errDropped = 0;
 };
 
-// What the caller of RunChildren may hear while it runs. Both are called on
+// What the caller of RunChildren may hear while it runs. All are called on
 // the calling thread, from inside RunChildren.
 struct RunHooks {
   // Called once `progressAfter` has passed since the start (if children are
@@ -49,24 +46,48 @@ struct RunHooks {
   // of children ended so far and the total.
   std::function<void(std::size_t ended, std::size_t total)> progress;
   std::chrono::milliseconds progressAfter{250};
-  // Called when SIGINT, SIGTERM or SIGHUP arrived during the run, after every
-  // child's process group has been ended and reaped, just before this process
-  // ends as that signal would have ended it.
+  // Called when a signal that would end this process (SIGINT, SIGTERM,
+  // SIGQUIT, SIGPIPE, ...) arrived during the run, after every child's
+  // process group has been ended and reaped, just before this process ends
+  // as that signal would have ended it. It may throw: the run still gives
+  // back all it took.
   std::function<void()> beforeSignalEnd;
+  // Called when a signal stops this process (SIGTSTP, SIGTTIN, SIGTTOU),
+  // after the children's groups were stopped and just before this process
+  // stops; once it is continued, `progress` is called again if it was
+  // called before, so that what was taken off the screen comes back.
+  std::function<void()> beforeStop;
+  // Called when the terminal's size may have changed (SIGWINCH) during the
+  // run, unless this process ignored that signal when the run began.
+  std::function<void()> resized;
+};
+
+struct RunReport {
+  std::vector<ChildResult> children;  // in the order of the argument vectors
+  // Set when the hard limit on open descriptors let fewer children run at
+  // once than the run asked for: how many could. 0 otherwise.
+  std::size_t heldToByOpenFiles = 0;
 };
 
 // Runs one child per argument vector, in parallel, and collects what each
 // writes. argv[0] is the program's path (not looked up on PATH, no shell).
 // Each child leads a session of its own (so it has no controlling terminal
 // and nothing it starts can ask a question there), with standard input on
-// /dev/null, this process's environment, and pipes for standard output and
-// error that are read together, so that no child blocks on a full pipe.
-// Whenever a child is done (it ended, its deadline passed, it wrote too
-// much) its whole process group is killed and reaped: nothing it started
-// outlives the run. A signal that would end this process during the run
-// ends the children first (see RunHooks). Results are in the order of
-// `argvs`.
-std::vector<ChildResult> RunChildren(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& limits = {},
-                                     const RunHooks& hooks = {});
+// /dev/null, this process's environment plus the lifeline (lifeline.h), and
+// pipes for standard output and error that are read together, so that no
+// child blocks on a full pipe. Whenever a child is done (it ended, its
+// deadline passed, it wrote too much) its whole process group is killed, and
+// the child is reaped once nothing is left of its group and session: nothing
+// it started outlives the run, and its process slot comes back at once. A
+// child that cannot start for want of processes or descriptors waits until
+// one of the run's ends, and fails only when none is left that could free
+// one. A signal that would end this process during the run ends the
+// children first (see RunHooks); one that stops it (SIGTSTP, SIGTTIN,
+// SIGTTOU) stops their groups first and resumes them with it, and deadlines
+// count only the time it was not stopped. However the call ends (a hook
+// that throws included), the signal actions, the descriptor limit, the
+// adoption of orphans and the children are given back.
+RunReport RunChildren(const std::vector<std::vector<std::string>>& argvs, const ChildLimits& limits = {},
+                      const RunHooks& hooks = {});
 
 }  // namespace orvo::process

@@ -68,11 +68,13 @@ std::size_t addHelperLines(HostAnswer& answer, std::string_view uri, const proce
 
 HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& result, std::string_view helper,
                             const process::ChildLimits& limits, std::size_t maxRecords) {
-  using process::ChildEnd;
   HostAnswer answer;
-  std::string_view out = result.out;
-  // A killed helper may have been cut off in the middle of a line.
-  const bool whole = result.end == ChildEnd::Exited;
+  // A host's machines are shown whole or not at all: a helper ended before
+  // its answer was complete (a signal, the deadline, too much output) gives
+  // its error line and no records, so that a table never passes for all
+  // of a host.
+  const bool whole = process::EndedByItself(result.end);
+  std::string_view out = whole ? std::string_view(result.out) : std::string_view();
   const std::size_t lines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) + 1;
   answer.vms.reserve(std::min(lines, maxRecords));
   std::size_t lineNumber = 0;
@@ -85,7 +87,6 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& re
       break;
     }
     const std::size_t end = out.find('\n');
-    if (end == std::string_view::npos && !whole) break;
     const std::string_view line = out.substr(0, end);
     out.remove_prefix(end == std::string_view::npos ? out.size() : end + 1);
     ++lineNumber;
@@ -96,39 +97,31 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& re
     }
   }
 
-  const bool succeeded = result.end == ChildEnd::Exited && result.code == 0;
+  const process::Exited* exited = std::get_if<process::Exited>(&result.end);
+  const bool succeeded = exited != nullptr && exited->status == 0;
   const std::size_t leftOut = addHelperLines(answer, uri, result);
   const bool saidWhy = !answer.errors.empty();
   const std::string name(kHelperName);
-  switch (result.end) {
-    case ChildEnd::Exited:
-      if (result.code != 0 && !saidWhy)
-        answer.errors.push_back(ErrorLine(uri, name + " failed with exit status " + std::to_string(result.code) +
-                                                   (leftOut == 0 ? " and gave no reason"
-                                                                 : " and no reason of its own is in what was kept "
-                                                                   "of its standard error")));
-      break;
-    case ChildEnd::Signalled: {
-      const char* what = ::strsignal(result.code);
-      answer.errors.push_back(ErrorLine(uri, name + " was ended by signal " + std::to_string(result.code) +
-                                                 (what != nullptr ? std::string(" (") + what + ")" : std::string())));
-      break;
-    }
-    case ChildEnd::TimedOut:
-      answer.errors.push_back(
-          ErrorLine(uri, "no answer within " + DeadlineText(limits.deadline) + " (" + kTimeoutVariable + ")"));
-      break;
-    case ChildEnd::TooMuchOutput:
-      answer.errors.push_back(
-          ErrorLine(uri, name + " wrote more than " + bytes(limits.maxOutput) + " and was stopped"));
-      break;
-    case ChildEnd::WaitFailed:
-      answer.errors.push_back(ErrorLine(uri, "cannot wait for " + name + ": " + std::strerror(result.code)));
-      break;
-    case ChildEnd::NotStarted:
-      answer.errors.push_back(
-          ErrorLine(uri, "cannot start " + text::EscapeControls(helper) + ": " + std::strerror(result.code)));
-      break;
+  if (exited != nullptr) {
+    if (exited->status != 0 && !saidWhy)
+      answer.errors.push_back(ErrorLine(uri, name + " failed with exit status " + std::to_string(exited->status) +
+                                                 (leftOut == 0 ? " and gave no reason"
+                                                               : " and no reason of its own is in what was kept "
+                                                                 "of its standard error")));
+  } else if (const auto* killed = std::get_if<process::KilledBySignal>(&result.end)) {
+    const char* what = ::strsignal(killed->signal);
+    answer.errors.push_back(ErrorLine(uri, name + " was ended by signal " + std::to_string(killed->signal) +
+                                               (what != nullptr ? std::string(" (") + what + ")" : std::string())));
+  } else if (std::holds_alternative<process::EndedAtDeadline>(result.end)) {
+    answer.errors.push_back(
+        ErrorLine(uri, "no answer within " + DeadlineText(limits.deadline) + " (" + kTimeoutVariable + ")"));
+  } else if (std::holds_alternative<process::EndedForTooMuchOutput>(result.end)) {
+    answer.errors.push_back(ErrorLine(uri, name + " wrote more than " + bytes(limits.maxOutput) + " and was stopped"));
+  } else if (const auto* failed = std::get_if<process::WaitFailed>(&result.end)) {
+    answer.errors.push_back(ErrorLine(uri, "cannot wait for " + name + ": " + std::strerror(failed->error)));
+  } else if (const auto* notStarted = std::get_if<process::NotStarted>(&result.end)) {
+    answer.errors.push_back(
+        ErrorLine(uri, "cannot start " + text::EscapeControls(helper) + ": " + std::strerror(notStarted->error)));
   }
   if (tooMany)
     answer.errors.push_back(

@@ -59,7 +59,11 @@ entity::MachineList ListHosts(const std::vector<std::string>& named, const std::
   argvs.reserve(uris.size());
   // "--": a URI that begins with "-" is still a URI.
   for (const std::string& uri : uris) argvs.push_back({helper, "--", uri});
-  std::vector<process::ChildResult> results = process::RunChildren(argvs, limits, hooks);
+  process::RunReport run = process::RunChildren(argvs, limits, hooks);
+  std::vector<process::ChildResult>& results = run.children;
+  if (run.heldToByOpenFiles > 0)
+    list.notes.push_back("orvo: the limit on open files lets " + std::to_string(run.heldToByOpenFiles) +
+                         " hosts be asked at once; the others wait their turn");
 
   const std::vector<std::string> hosts = HostCells(uris);
   list.answered = false;

@@ -40,6 +40,12 @@ void ShowProgress(Progress& progress, std::size_t answered, std::size_t total) {
   const style::TerminalSize size = style::QueryTerminalSize(STDERR_FILENO);
   output::Write(output::Stderr(), ProgressLine(answered, total, size.columns));
   progress.shown = true;
+  progress.answered = answered;
+  progress.total = total;
+}
+
+void RefitProgress(Progress& progress) {
+  if (progress.shown) ShowProgress(progress, progress.answered, progress.total);
 }
 
 void EraseProgress(Progress& progress) {

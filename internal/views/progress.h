@@ -31,12 +31,19 @@ struct Progress {
   // Decided at the first line to show, so that a run that never waits long
   // (the sample, one near host) does not even ask what standard error is.
   std::optional<bool> wanted;
-  bool shown = false;  // something is on the line and must be erased
+  bool shown = false;        // something is on the line and must be erased
+  std::size_t answered = 0;  // what the line shows
+  std::size_t total = 0;
 };
 
 // Writes the line anew, fitted to the width standard error has now, when
 // standard error and the environment want it.
 void ShowProgress(Progress& progress, std::size_t answered, std::size_t total);
+
+// Writes the line shown anew, fitted to the width standard error has now:
+// after a resize, a line wider than the terminal would wrap and leave a
+// piece behind.
+void RefitProgress(Progress& progress);
 
 // Erases the line if it was shown; standard error is then as it was before.
 void EraseProgress(Progress& progress);

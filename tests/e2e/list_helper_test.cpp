@@ -168,7 +168,32 @@ TEST(ListHelper, AHelperKilledByASignalGetsALineOfItsOwn) {
   RunResult r = listWith(orvo, "test:///h");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, std::string("Error: test:///h: orvo-libvirt was ended by signal 9 (") + ::strsignal(9) + ")\n");
-  EXPECT_NE(r.out.find("Total: 1"), std::string::npos) << r.out;  // what came first is shown
+  // What came before the end is not shown: a host's machines whole or not
+  // at all, and no table where no host answered.
+  EXPECT_EQ(r.out, "");
+}
+
+// A hard limit on open files too low for every host at once: the hosts are
+// asked in waves, every one is listed, and one note says why it took longer.
+TEST(ListHelper, ALowDescriptorLimitListsEveryHostInWavesAndSaysSoOnce) {
+  ScratchDir dir;
+  const std::string orvo = placeOrvo(dir.path, "orvo");
+  placeHelper(dir.path / "libexec", "echo '{\"name\":\"a\"}'\nsleep 0.1\n");
+  std::string connect;
+  for (int i = 0; i < 40; ++i) connect += "test:///h" + std::to_string(i) + " ";
+  RunOptions options;
+  options.program = "/usr/bin/prlimit";
+  options.args = {"--nofile=40:40", orvo, "list"};
+  options.env = {{"ORVO_CONNECT", connect}};
+  const RunResult r = RunProcess(options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Total: 40 "), std::string::npos) << r.out;
+  const std::string lead = "orvo: the limit on open files lets ";
+  const std::string rest = " hosts be asked at once; the others wait their turn\n";
+  ASSERT_EQ(r.err.rfind(lead, 0), 0u) << r.err;
+  ASSERT_GE(r.err.size(), lead.size() + rest.size()) << r.err;
+  EXPECT_EQ(r.err.substr(r.err.size() - rest.size()), rest) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
 }
 
 TEST(ListHelper, HundredThousandMachines) {

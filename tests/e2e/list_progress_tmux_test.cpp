@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/support/process_tree.h"
 #include "tests/support/run_orvo.h"
 #include "tests/support/silent_listener.h"
 #include "tests/support/tmux.h"
@@ -75,6 +78,24 @@ class ProgressInTmux : public ::testing::Test {
     return screen;
   }
 
+  // Sends `key` while orvo waits; it must end as the signal would end it,
+  // with nothing of its own on the screen.
+  void endByKey(const std::string& key, const std::string& status) {
+    startShell();
+    const Screen waiting = tmux_.WaitUntil([](const Screen& screen) { return shows(screen, "1 of 2 hosts…"); });
+    ASSERT_TRUE(shows(waiting, "1 of 2 hosts…")) << testing::PrintToString(waiting);
+    tmux_.Keys({key});
+    const Screen end = waitForPrompt(20);
+    EXPECT_EQ(end.back(), "$") << testing::PrintToString(end);
+    EXPECT_FALSE(showsProgress(end)) << testing::PrintToString(end);
+    EXPECT_FALSE(shows(end, "^\\")) << testing::PrintToString(end);
+    EXPECT_FALSE(shows(end, "Virtual machines")) << testing::PrintToString(end);
+    tmux_.Type("echo status $?");
+    tmux_.Keys({"Enter"});
+    const Screen told = tmux_.WaitUntil([&](const Screen& screen) { return shows(screen, status); });
+    EXPECT_TRUE(shows(told, status)) << testing::PrintToString(told);
+  }
+
   SilentListener silent_;
   std::string mute_;
   std::string connect_;
@@ -118,16 +139,72 @@ TEST_F(ProgressInTmux, CountsTheHostsThenLeavesNoTraceAndNothingOnAPipe) {
   EXPECT_EQ(r.err.find("hosts…"), std::string::npos) << r.err;
 }
 
-// Interrupted while it waits, orvo takes its line away before it ends.
-TEST_F(ProgressInTmux, ErasedWhenInterrupted) {
+// Interrupted (Ctrl-C) or quit (Ctrl-\\) while it waits, orvo takes its
+// line away before it dies of that signal: neither its count nor the
+// terminal's echo of the key stays behind.
+TEST_F(ProgressInTmux, ErasedWhenInterrupted) { endByKey("C-c", "status 130"); }
+TEST_F(ProgressInTmux, ErasedWhenQuit) { endByKey("C-\\", "status 131"); }
+
+// Narrowed while it waits, the terminal gets the line fitted to its new
+// width at once, not when the next host answers (here: never before the
+// deadline).
+TEST_F(ProgressInTmux, RefittedAtOnceWhenTheTerminalIsResized) {
   startShell();
   const Screen waiting = tmux_.WaitUntil([](const Screen& screen) { return shows(screen, "1 of 2 hosts…"); });
   ASSERT_TRUE(shows(waiting, "1 of 2 hosts…")) << testing::PrintToString(waiting);
-  tmux_.Keys({"C-c"});
-  const Screen end = waitForPrompt(20);
+  tmux_.Call({"resize-window", "-x", "8"});
+  const Screen narrow = tmux_.WaitUntil([](const Screen& screen) { return shows(screen, "1/2…"); });
+  EXPECT_TRUE(shows(narrow, "1/2…")) << testing::PrintToString(narrow);
+  EXPECT_FALSE(shows(narrow, "hos")) << testing::PrintToString(narrow);
+}
+
+// Ctrl-Z while orvo waits stops its helpers with it; stopped for longer
+// than the deadline and then brought back with `fg`, it lists the host that
+// answered, and the silent host still gets the whole deadline of running
+// time before its line says so.
+TEST_F(ProgressInTmux, StoppedLongerThanTheDeadlineThenContinued) {
+  startShell();
+  const auto started = std::chrono::steady_clock::now();
+  const Screen waiting = tmux_.WaitUntil([](const Screen& screen) { return shows(screen, "1 of 2 hosts…"); });
+  ASSERT_TRUE(shows(waiting, "1 of 2 hosts…")) << testing::PrintToString(waiting);
+  tmux_.Keys({"C-z"});
+  const auto stopped = std::chrono::steady_clock::now();
+  Screen screen = waitForPrompt(10);
+  ASSERT_EQ(screen.back(), "$") << testing::PrintToString(screen);
+  // Taken off the screen while stopped, with the terminal's echo of the key.
+  EXPECT_FALSE(showsProgress(screen)) << testing::PrintToString(screen);
+  EXPECT_FALSE(shows(screen, "^Z")) << testing::PrintToString(screen);
+  tmux_.Type("jobs -p");
+  tmux_.Keys({"Enter"});
+  screen = tmux_.WaitUntil(
+      [](const Screen& s) { return s.size() > 2 && s.back() == "$" && s[s.size() - 2] != "$ jobs -p"; });
+  ASSERT_GE(screen.size(), 2u);
+  const pid_t orvo = static_cast<pid_t>(std::atol(screen[screen.size() - 2].c_str()));
+  ASSERT_GT(orvo, 0) << testing::PrintToString(screen);
+
+  // Past the deadline while stopped: the silent host's helper is still
+  // there, and nothing of it ran (stopped, or a shell held by a stopped
+  // child).
+  std::this_thread::sleep_for(std::chrono::seconds(11));
+  std::set<pid_t> helpers;
+  for (const ProcessEntry& p : AllProcesses())
+    if (p.parent == orvo) helpers.insert(p.pid);
+  const std::vector<ProcessEntry> below = ProcessesFrom(helpers);
+  EXPECT_EQ(helpers.size(), 1u) << Describe(below);
+  for (const ProcessEntry& p : below) EXPECT_TRUE(p.state == 'T' || p.state == 'D') << Describe(below);
+
+  tmux_.Type("fg");
+  tmux_.Keys({"Enter"});
+  const auto continued = std::chrono::steady_clock::now();
+  const Screen end = waitForPrompt(30);
+  const double before = std::chrono::duration<double>(stopped - started).count();
+  const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - continued).count();
+  EXPECT_GT(before + after, 9.0);  // the deadline's 10 s, measured roughly
   EXPECT_EQ(end.back(), "$") << testing::PrintToString(end);
+  EXPECT_TRUE(shows(end, " Virtual machines  Total: 1  Run: 1")) << testing::PrintToString(end);
+  EXPECT_TRUE(shows(end, "Error: " + mute_ + ": no answer within 10 s (ORVO_TIMEOUT)")) << testing::PrintToString(end);
   EXPECT_FALSE(showsProgress(end)) << testing::PrintToString(end);
-  EXPECT_FALSE(shows(end, "Virtual machines")) << testing::PrintToString(end);
+  for (const ProcessEntry& p : ProcessesFrom(helpers)) ADD_FAILURE() << "left: " << Describe({p});
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // pids seen while orvo ran. ssh goes through a wrapper with a known-hosts
 // file of the test's own and no configuration, so ~/.ssh is not used.
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +48,8 @@ class BackgroundList {
     const std::string variable = "ORVO_CONNECT=" + connect;
     pid_ = ::fork();
     if (pid_ == 0) {
+      const struct rlimit noCore = {0, 0};  // SIGQUIT would leave a core file
+      ::setrlimit(RLIMIT_CORE, &noCore);
       ::dup2(::open("/dev/null", O_RDONLY), 0);
       ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
@@ -173,14 +177,16 @@ TEST_F(SilentHosts, SeventyBesideAGoodOneCostOneDeadlineAndLeaveNoSsh) {
   expectNothingLeft(list);
 }
 
-// Sent SIGINT, SIGTERM or SIGHUP while its ssh waits for a banner that never
-// comes, orvo ends its helpers and their ssh, and then dies of that signal.
+// Sent a signal that ends a process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, the
+// SIGPIPE of a reader gone away, ...) while its ssh waits for a banner that
+// never comes, orvo ends its helpers and their ssh, and then dies of that
+// signal.
 TEST_F(SilentHosts, ASignalEndsOrvoAndEverySshItStarted) {
   SilentListener first;
   SilentListener second;
   ASSERT_NE(first.Port(), 0);
   ASSERT_NE(second.Port(), 0);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE}) {
     SCOPED_TRACE(::strsignal(signal));
     std::string connect = sshUri(first);
     connect += ' ';
@@ -199,6 +205,43 @@ TEST_F(SilentHosts, ASignalEndsOrvoAndEverySshItStarted) {
     EXPECT_EQ(list.Out(), "");
     expectNothingLeft(list);
   }
+}
+
+// Killed outright (SIGKILL: a script's timeout, the OOM killer), orvo can
+// end nothing itself; its helpers learn that it is gone from their lifeline
+// and end their own groups, ssh included. Orphans come to this test, which
+// reaps them as the system's first process would.
+TEST_F(SilentHosts, KilledOutrightOrvoLeavesNothingBehind) {
+  SilentListener first;
+  SilentListener second;
+  ASSERT_NE(first.Port(), 0);
+  ASSERT_NE(second.Port(), 0);
+  int adopting = 0;
+  ::prctl(PR_GET_CHILD_SUBREAPER, &adopting, 0, 0, 0);
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
+  std::string connect = sshUri(first);
+  connect += ' ';
+  connect += sshUri(second);
+  BackgroundList list(scratch_, connect);
+  list.LookUntil([&] { return list.SshSeen() == 2; }, 10);
+  ASSERT_EQ(list.SshSeen(), 2u) << "no ssh waiting";
+  ASSERT_FALSE(list.Ended());
+  ::kill(list.Pid(), SIGKILL);
+  const Clock::time_point sent = Clock::now();
+  while (!list.Ended() && secondsSince(sent) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(list.Ended());
+  std::set<pid_t> seen = list.Seen();
+  seen.erase(list.Pid());
+  while (secondsSince(sent) < 2) {
+    for (const pid_t pid : seen) {
+      int status = 0;
+      ::waitpid(pid, &status, WNOHANG);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const std::vector<ProcessEntry> left = ProcessesFrom(seen);
+  EXPECT_TRUE(left.empty()) << Describe(left);
+  ::prctl(PR_SET_CHILD_SUBREAPER, adopting, 0, 0, 0);
 }
 
 }  // namespace

@@ -35,16 +35,16 @@ TEST_P(LeftoversTest, NothingAChildStartedOutlivesTheRun) {
     std::string rest;
     ChildEnd end;
   } cases[] = {
-      {"its own end", "exit 0", ChildEnd::Exited},
-      {"its deadline", "sleep 100", ChildEnd::TimedOut},
-      {"too much output", "yes", ChildEnd::TooMuchOutput},
+      {"its own end", "exit 0", ChildEnd{Exited{0}}},
+      {"its deadline", "sleep 100", ChildEnd{EndedAtDeadline{}}},
+      {"too much output", "yes", ChildEnd{EndedForTooMuchOutput{}}},
   };
   for (const Case& c : cases) {
     ChildLimits l = limits();
     l.deadline = milliseconds(500);
     l.maxOutput = 100000;
     const Clock::time_point start = Clock::now();
-    std::vector<ChildResult> r = RunChildren({Shell(leave + c.rest)}, l);
+    std::vector<ChildResult> r = RunChildren({Shell(leave + c.rest)}, l).children;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_EQ(r[0].end, c.end) << c.what;
     EXPECT_LT(seconds, 3.0) << c.what;
@@ -70,7 +70,8 @@ TEST_P(LeftoversTest, AChildHasNoTerminalToAskOn) {
     std::vector<ChildResult> r =
         RunChildren({Shell("if (exec 3<>/dev/tty) 2>/dev/null; then echo terminal; else echo none; fi; "
                            "read line; echo \"read ${line:-nothing}\"; echo $$; cut -d' ' -f5-7 /proc/$$/stat")},
-                    limits());
+                    limits())
+            .children;
     testing::WriteText(fd, r[0].out);
   });
   ASSERT_TRUE(WIFEXITED(run.status));

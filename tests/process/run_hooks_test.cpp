@@ -3,7 +3,12 @@
 // and reaped before it ends as that signal would have ended it.
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 #include <csignal>
+#include <stdexcept>
+#include <thread>
 
 #include "internal/process/run_children.h"
 #include "tests/process/child_process.h"
@@ -52,7 +57,9 @@ TEST_P(RunHooksTest, ProgressAfterItsDelayThenAtEachEnd) {
 }
 
 TEST_P(RunHooksTest, ASignalEndsEveryGroupThenThisProcessAsItWould) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  // Every signal whose default action ends a process, the core-dumping
+  // SIGQUIT and the SIGPIPE of a reader gone away among them.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, SIGXCPU}) {
     SCOPED_TRACE(::strsignal(signal));
     const std::string pids = testing::ScratchFile();
     // Each child leaves a process that ignores SIGTERM and holds its pipes;
@@ -64,6 +71,8 @@ TEST_P(RunHooksTest, ASignalEndsEveryGroupThenThisProcessAsItWould) {
         Shell(leave + "sleep 100", {pids})};
     const Clock::time_point start = Clock::now();
     testing::Forked run = testing::RunForked([&](int fd) {
+      const struct rlimit noCore { 0, 0 };
+      ::setrlimit(RLIMIT_CORE, &noCore);
       ChildLimits l = limits();
       l.deadline = milliseconds(60000);
       RunHooks hooks;
@@ -95,7 +104,8 @@ TEST_P(RunHooksTest, OutsideARunAndForIgnoredSignalsNothingChanges) {
     bool heard = false;
     RunHooks hooks;
     hooks.beforeSignalEnd = [&] { heard = true; };
-    std::vector<ChildResult> r = RunChildren({Shell("kill -s HUP $PPID; sleep 0.2; echo after")}, limits(), hooks);
+    std::vector<ChildResult> r =
+        RunChildren({Shell("kill -s HUP $PPID; sleep 0.2; echo after")}, limits(), hooks).children;
     struct sigaction hup {};
     struct sigaction intr {};
     struct sigaction term {};
@@ -108,6 +118,75 @@ TEST_P(RunHooksTest, OutsideARunAndForIgnoredSignalsNothingChanges) {
   });
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(run.text, "after\nHUP ignored INT default TERM default");
+}
+
+// A hook that throws ends the run early, and the run still gives back all
+// it took: its signal actions, SIGCHLD's, the adoption of orphans, the
+// children and all they started.
+TEST_P(RunHooksTest, AThrowingHookLeavesNothingOfTheRunBehind) {
+  const std::string pids = testing::ScratchFile();
+  testing::Forked run = testing::RunForked([&](int fd) {
+    ::signal(SIGCHLD, SIG_IGN);  // as some parents leave it
+    RunHooks hooks;
+    hooks.progressAfter = milliseconds(0);
+    hooks.progress = [&](std::size_t, std::size_t) {
+      while (testing::Pids(testing::ReadText(pids)).size() < 4) std::this_thread::sleep_for(milliseconds(5));
+      throw std::runtime_error("thrown");
+    };
+    const std::string leave = "sleep 100 & echo $$ $! >> \"$1\"; sleep 100";
+    std::string what;
+    try {
+      RunChildren({Shell(leave, {pids}), Shell(leave, {pids})}, limits(), hooks);
+      what = "returned";
+    } catch (const std::runtime_error& e) {
+      what = e.what();
+    }
+    struct sigaction intr {};
+    struct sigaction quit {};
+    struct sigaction child {};
+    ::sigaction(SIGINT, nullptr, &intr);
+    ::sigaction(SIGQUIT, nullptr, &quit);
+    ::sigaction(SIGCHLD, nullptr, &child);
+    int adopting = -1;
+    ::prctl(PR_GET_CHILD_SUBREAPER, &adopting, 0, 0, 0);
+    int status = 0;
+    errno = 0;
+    const bool noChildren = ::waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD;
+    testing::WriteText(fd, what + (intr.sa_handler == SIG_DFL ? " INT default" : "") +
+                               (quit.sa_handler == SIG_DFL ? " QUIT default" : "") +
+                               (child.sa_handler == SIG_IGN ? " CHLD ignored" : "") +
+                               (adopting == 0 ? " not adopting" : "") + (noChildren ? " no children" : ""));
+  });
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.text, "thrown INT default QUIT default CHLD ignored not adopting no children");
+  const std::vector<pid_t> started = testing::Pids(testing::ReadText(pids));
+  EXPECT_EQ(started.size(), 4u);
+  const auto left = e2e::ProcessesFrom({started.begin(), started.end()});
+  EXPECT_TRUE(left.empty()) << e2e::Describe(left);
+  std::filesystem::remove(pids);
+}
+
+// SIGWINCH reaches the caller while children run, at once rather than at
+// the next end; where it was ignored, it stays so.
+TEST_P(RunHooksTest, AResizeIsHeardAtOnce) {
+  testing::Forked run = testing::RunForked([&](int fd) {
+    std::vector<double> heard;
+    const Clock::time_point start = Clock::now();
+    RunHooks hooks;
+    hooks.resized = [&] { heard.push_back(std::chrono::duration<double>(Clock::now() - start).count()); };
+    RunChildren({Shell("kill -s WINCH $PPID; sleep 1")}, limits(), hooks);
+    struct sigaction winch {};
+    ::sigaction(SIGWINCH, nullptr, &winch);
+    std::string text = std::to_string(heard.size()) + (heard.size() == 1 && heard[0] < 0.9 ? " early" : " late");
+    ::signal(SIGWINCH, SIG_IGN);
+    heard.clear();
+    RunChildren({Shell("kill -s WINCH $PPID; sleep 0.2")}, limits(), hooks);
+    ::sigaction(SIGWINCH, nullptr, &winch);
+    text += " " + std::to_string(heard.size()) + (winch.sa_handler == SIG_IGN ? " ignored" : "");
+    testing::WriteText(fd, text);
+  });
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.text, "1 early 0 ignored");
 }
 
 INSTANTIATE_TEST_SUITE_P(ExitWatch, RunHooksTest, ::testing::Bool(), testing::ExitWatchName);

@@ -19,17 +19,16 @@ using process::ChildEnd;
 using process::ChildLimits;
 using process::ChildResult;
 
-ChildResult ended(ChildEnd end, int code, std::string out = "", std::string err = "") {
+ChildResult ended(ChildEnd end, std::string out = "", std::string err = "") {
   ChildResult result;
   result.end = end;
-  result.code = code;
   result.out = std::move(out);
   result.err = std::move(err);
   return result;
 }
 
 ChildResult exited(int code, std::string out, std::string err = "") {
-  return ended(ChildEnd::Exited, code, std::move(out), std::move(err));
+  return ended(process::Exited{code}, std::move(out), std::move(err));
 }
 
 HostAnswer read(const ChildResult& result, std::string_view uri = "test:///x") {
@@ -78,23 +77,23 @@ TEST(HelperAnswerTest, EveryFailureGivesItsLine) {
        {"Error: test:///x: partly"},
        true},
       {"killed by a signal",
-       ended(ChildEnd::Signalled, SIGSEGV),
+       ended(process::KilledBySignal{SIGSEGV}),
        {std::string("Error: test:///x: orvo-libvirt was ended by signal 11 (") + ::strsignal(SIGSEGV) + ")"},
        false},
       {"no answer in time",
-       ended(ChildEnd::TimedOut, 0),
+       ended(process::EndedAtDeadline{}),
        {"Error: test:///x: no answer within 10 s (ORVO_TIMEOUT)"},
        false},
       {"far too much",
-       ended(ChildEnd::TooMuchOutput, 0),
+       ended(process::EndedForTooMuchOutput{}),
        {"Error: test:///x: orvo-libvirt wrote more than 1024 MiB and was stopped"},
        false},
       {"not started",
-       ended(ChildEnd::NotStarted, ENOENT),
+       ended(process::NotStarted{ENOENT}),
        {std::string("Error: test:///x: cannot start /opt/orvo/libexec/orvo/orvo-libvirt: ") + std::strerror(ENOENT)},
        false},
       {"no way to wait for it",
-       ended(ChildEnd::WaitFailed, EINVAL),
+       ended(process::WaitFailed{EINVAL}),
        {std::string("Error: test:///x: cannot wait for orvo-libvirt: ") + std::strerror(EINVAL)},
        false},
       {"one bad line",
@@ -142,7 +141,7 @@ TEST(HelperAnswerTest, OtherLinesAreNotesEvenWhenTheHelperFailed) {
        {"Error: test:///x: orvo-libvirt failed with exit status 127 and gave no reason"},
        {"test:///x: orvo-libvirt: error while loading shared libraries: libvirt.so.0"}},
       {"a crash report",
-       ended(ChildEnd::Signalled, SIGABRT, "", "assertion failed\n"),
+       ended(process::KilledBySignal{SIGABRT}, "", "assertion failed\n"),
        {std::string("Error: test:///x: orvo-libvirt was ended by signal 6 (") + ::strsignal(SIGABRT) + ")"},
        {"test:///x: assertion failed"}},
   };
@@ -223,7 +222,7 @@ TEST(HelperAnswerTest, StandardErrorInTwoPartsWithNothingBetweenIsOneStream) {
 TEST(HelperAnswerTest, ALongURIIsShortenedInEveryLine) {
   const std::string uri = "test:///" + std::string(65536, 'a') + "/node.xml";
   const std::string shown = "test:///" + std::string(125, 'a') + "…" + std::string(57, 'a') + "/node.xml";
-  HostAnswer a = read(ended(ChildEnd::TimedOut, 0, "", "debug : waiting\n"), uri);
+  HostAnswer a = read(ended(process::EndedAtDeadline{}, "", "debug : waiting\n"), uri);
   EXPECT_EQ(a.errors, Strings{"Error: " + shown + ": no answer within 10 s (ORVO_TIMEOUT)"});
   EXPECT_EQ(a.notes, Strings{shown + ": debug : waiting"});
   // Shortened after escaping: ESC becomes "\\x1b", four characters kept or
@@ -233,16 +232,29 @@ TEST(HelperAnswerTest, ALongURIIsShortenedInEveryLine) {
             "Error: test:///" + std::string(124, 'a') + "…" + std::string(67, 'b') + ": r");
 }
 
-TEST(HelperAnswerTest, AKilledHelpersRecordsAreKeptAndItsCutLineIsNoError) {
-  HostAnswer a = read(ended(ChildEnd::TimedOut, 0, "{\"name\":\"a\"}\n{\"name\":\"b"));
-  ASSERT_EQ(a.vms.size(), 1u);
-  EXPECT_EQ(a.vms[0].Name, "a");
-  EXPECT_EQ(a.errors, Strings{"Error: test:///x: no answer within 10 s (ORVO_TIMEOUT)"});
-  EXPECT_TRUE(a.answered);  // some machines came back; the line says the rest did not
+TEST(HelperAnswerTest, AHelperEndedBeforeItsAnswerWasCompleteGivesNoRecords) {
+  // Whole lines came before the end: still none is shown, as a part of a
+  // host would pass for all of it in the table and the total.
+  const std::string lines = "{\"name\":\"a\"}\n{\"name\":\"b\"}\n{\"name\":\"c";
+  const struct {
+    process::ChildEnd end;
+    const char* error;
+  } cases[] = {
+      {process::EndedAtDeadline{}, "Error: test:///x: no answer within 10 s (ORVO_TIMEOUT)"},
+      {process::EndedForTooMuchOutput{}, "Error: test:///x: orvo-libvirt wrote more than 1024 MiB and was stopped"},
+      {process::KilledBySignal{SIGKILL}, "Error: test:///x: orvo-libvirt was ended by signal 9 (Killed)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    HostAnswer a = read(ended(c.end, lines));
+    EXPECT_TRUE(a.vms.empty());
+    EXPECT_EQ(a.errors, Strings{c.error});
+    EXPECT_FALSE(a.answered);
+  }
 
   ChildLimits quick;
   quick.deadline = std::chrono::milliseconds(1500);
-  HostAnswer b = ReadHelperAnswer("u", ended(ChildEnd::TimedOut, 0), "h", quick);
+  HostAnswer b = ReadHelperAnswer("u", ended(process::EndedAtDeadline{}), "h", quick);
   EXPECT_EQ(b.errors, Strings{"Error: u: no answer within 1.5 s (ORVO_TIMEOUT)"});
 }
 
