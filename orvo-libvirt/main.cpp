@@ -13,7 +13,9 @@
 
 #include "internal/output/sink.h"
 #include "orvo-libvirt/host.h"
+#include "orvo-libvirt/log_relay.h"
 #include "orvo-libvirt/output.h"
+#include "orvo-libvirt/session_uri.h"
 #include "orvo-libvirt/ssh_uri.h"
 #include "orvo-libvirt/usage.h"
 
@@ -64,14 +66,15 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   virSetErrorFunc(nullptr, ignoreError);
   xmlSetGenericErrorFunc(nullptr, ignoreXMLMessage);
-  if (virInitialize() != 0) {
+  if (!InitializeWithLogRelay()) {
     orvo::output::Write(orvo::output::Stderr(), ErrorLine(invocation.uri, "libvirt could not be initialised"));
     return 1;
   }
 
   // Nobody is there to answer a question, even where a terminal is: what
   // would ask must fail at once. Messages still name the URI as given.
-  Listing listing = ListHost(WithoutPrompts(invocation.uri), kLeaveConnectionToExit);
+  const bool leaveOpen = kLeaveConnectionToExit && !ClosingEndsASession(invocation.uri);
+  Listing listing = ListHost(WithoutPrompts(invocation.uri), leaveOpen);
   SortMachines(listing.machines);
   orvo::output::Write(orvo::output::Stdout(), JSONLines(listing.machines));
   const int writeError = orvo::output::Stdout().error;
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
   if (writeError != 0 && writeError != EPIPE) {
     listing.errors.push_back(std::string("cannot write the list: ") + std::strerror(writeError));
   }
+  FinishLogRelay();
   std::string errors;
   for (const std::string& reason : listing.errors) errors += ErrorLine(invocation.uri, reason);
   orvo::output::Write(orvo::output::Stderr(), errors);
