@@ -11,9 +11,12 @@ pages. Prints what the tests compare, one line each:
   after N                         (sessions once logged out)
 
 Names are printed as Python's ascii() of them, so that control characters
-show as escapes.
+show as escapes. With --fields the machine lines are for a program to read
+instead: "field NAME-IN-HEX<TAB>POWER<TAB>..." in the same order, the name as
+the hex digits of its UTF-8 bytes, True/False for the template.
 
-Usage: read_inventory.py PORT SESSIONS_FILE MAX_OBJECTS [--cafile F] [--cancel]
+Usage: read_inventory.py PORT SESSIONS_FILE MAX_OBJECTS [--cafile F] [--cancel] [--fields]
+                         [--user U --password P]
 """
 
 import ssl
@@ -42,7 +45,9 @@ def main():
         context = ssl.create_default_context(cafile=cafile)
     else:
         context = ssl._create_unverified_context()  # the simulator's own certificate
-    si = SmartConnect(host="127.0.0.1", port=port, user="user", pwd="pass", sslContext=context)
+    user = sys.argv[sys.argv.index("--user") + 1] if "--user" in sys.argv else "user"
+    password = sys.argv[sys.argv.index("--password") + 1] if "--password" in sys.argv else "pass"
+    si = SmartConnect(host="127.0.0.1", port=port, user=user, pwd=password, sslContext=context)
     try:
         with open(sessions_file) as f:
             print("sessions", f.read().strip())
@@ -79,9 +84,13 @@ def main():
         rows = []
         for o in objects:
             values = {p.name: p.val for p in o.propSet}
-            rows.append("|".join([ascii(values.get("name"))] + [str(values.get(p)) for p in PROPERTIES[1:]]))
+            rest = [str(values.get(p)) for p in PROPERTIES[1:]]
+            if "--fields" in sys.argv:
+                rows.append("field " + "\t".join([values.get("name", "").encode("utf-8").hex()] + rest))
+            else:
+                rows.append("machine " + "|".join([ascii(values.get("name"))] + rest))
         for row in sorted(rows):
-            print("machine", row)
+            print(row)
         view.Destroy()
     finally:
         Disconnect(si)

@@ -1,5 +1,5 @@
 // The tests' vSphere simulator as another client sees it: Debian's pyVmomi
-// reads it (tests/vsphere_simulator/read_inventory.py), so that what the
+// reads it (tests/vsphere_simulator/checks/read_inventory.py), so that what the
 // tests of orvo's own vSphere paths rely on (pages and tokens, the session
 // count, the setup file, TLS with a private CA, a clean stop) is checked by a
 // reader that is not orvo's.
@@ -31,7 +31,7 @@ namespace {
 RunResult readInventory(const VsphereSimulator& sim, int maxObjects, std::vector<std::string> extra = {}) {
   RunOptions run;
   run.program = "/usr/bin/python3";
-  run.args = {SourceDir() + "/tests/vsphere_simulator/read_inventory.py", std::to_string(sim.Port()),
+  run.args = {SourceDir() + "/tests/vsphere_simulator/checks/read_inventory.py", std::to_string(sim.Port()),
               sim.Directory() + "/sessions", std::to_string(maxObjects)};
   run.args.insert(run.args.end(), extra.begin(), extra.end());
   run.env = {{"PATH", "/usr/bin:/bin"}, {"HOME", sim.Directory()}, {"PYTHONDONTWRITEBYTECODE", "1"}};
