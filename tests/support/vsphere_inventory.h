@@ -4,6 +4,7 @@
 // the efficient way (a container view, one RetrievePropertiesEx, its pages):
 // an independent account of what orvo's vSphere paths should list.
 //
+//   ORVO_SKIP_OR_FAIL_WITHOUT_INVENTORY_READER();
 //   std::vector<InventoryMachine> machines;
 //   ASSERT_TRUE(ReadInventory(*sim, &machines, &error)) << error;
 
@@ -33,5 +34,17 @@ bool ReadInventory(const VsphereSimulator& sim, std::vector<InventoryMachine>* m
 
 // Why the reader cannot run here ("" when it can).
 std::string InventoryReaderUnavailable();
+
+// Skips the test with the reason, or fails it under CI=true.
+#define ORVO_SKIP_OR_FAIL_WITHOUT_INVENTORY_READER()                       \
+  do {                                                                     \
+    const std::string reason_ = ::orvo::e2e::InventoryReaderUnavailable(); \
+    if (!reason_.empty()) {                                                \
+      if (::orvo::e2e::VsphereSimulatorRequired()) {                       \
+        GTEST_FAIL() << reason_ << " (CI=true)";                           \
+      }                                                                    \
+      GTEST_SKIP() << reason_;                                             \
+    }                                                                      \
+  } while (false)
 
 }  // namespace orvo::e2e

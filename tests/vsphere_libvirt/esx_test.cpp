@@ -28,16 +28,10 @@ const std::string kHelper = ORVO_LIBVIRT_BINARY;
 const std::string kHelper;
 #endif
 
-#define ORVO_NEEDS_SIMULATOR_AND_READER()                                      \
-  ORVO_NEEDS_LIBVIRT_HELPER();                                                 \
-  ORVO_SKIP_OR_FAIL_WITHOUT_SIMULATOR();                                       \
-  do {                                                                         \
-    const std::string reason_ = InventoryReaderUnavailable();                  \
-    if (!reason_.empty()) {                                                    \
-      if (VsphereSimulatorRequired()) GTEST_FAIL() << reason_ << " (CI=true)"; \
-      GTEST_SKIP() << reason_;                                                 \
-    }                                                                          \
-  } while (false)
+#define ORVO_NEEDS_SIMULATOR_AND_READER() \
+  ORVO_NEEDS_LIBVIRT_HELPER();            \
+  ORVO_SKIP_OR_FAIL_WITHOUT_SIMULATOR();  \
+  ORVO_SKIP_OR_FAIL_WITHOUT_INVENTORY_READER()
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;

@@ -5,7 +5,6 @@
 // reader that is not orvo's.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -15,18 +14,11 @@
 #include "tests/support/process_reaper.h"
 #include "tests/support/run_orvo.h"
 #include "tests/support/tools.h"
+#include "tests/support/vsphere_inventory.h"
 #include "tests/support/vsphere_simulator.h"
 
 namespace orvo::e2e {
 namespace {
-
-#define ORVO_SKIP_OR_FAIL_WITHOUT_PYVMOMI()                                                             \
-  do {                                                                                                  \
-    if (::access("/usr/bin/python3", X_OK) != 0 || !Exists("/usr/lib/python3/dist-packages/pyVmomi")) { \
-      if (VsphereSimulatorRequired()) GTEST_FAIL() << "python3-pyvmomi is not installed (CI=true)";     \
-      GTEST_SKIP() << "python3-pyvmomi is not installed";                                               \
-    }                                                                                                   \
-  } while (false)
 
 RunResult readInventory(const VsphereSimulator& sim, int maxObjects, std::vector<std::string> extra = {}) {
   RunOptions run;
@@ -62,7 +54,7 @@ struct PagingCase {
 
 TEST(VsphereSimulator, PagesAsARealServer) {
   ORVO_SKIP_OR_FAIL_WITHOUT_SIMULATOR();
-  ORVO_SKIP_OR_FAIL_WITHOUT_PYVMOMI();
+  ORVO_SKIP_OR_FAIL_WITHOUT_INVENTORY_READER();
   const PagingCase cases[] = {
       {"maxObjects below the page size", 100, 3, 0, false, "sessions 1\npages 3,3,2\nafter 0\n", 2},
       {"the page size below maxObjects", 4, 10, 0, false, "sessions 1\npages 4,4\nafter 0\n", 1},
@@ -103,7 +95,7 @@ TEST(VsphereSimulator, PagesAsARealServer) {
 // template is powered off first; a renamed machine keeps its files' paths.
 TEST(VsphereSimulator, SetupFileChangesTheMachines) {
   ORVO_SKIP_OR_FAIL_WITHOUT_SIMULATOR();
-  ORVO_SKIP_OR_FAIL_WITHOUT_PYVMOMI();
+  ORVO_SKIP_OR_FAIL_WITHOUT_INVENTORY_READER();
   VsphereSimulatorOptions options;
   options.machines = 6;
   options.datastores = 2;
@@ -165,7 +157,7 @@ TEST(VsphereSimulator, SetupFileErrorsSayWhich) {
 // The private CA's certificate verifies the simulator; another CA's does not.
 TEST(VsphereSimulator, ServesTheTestCertificate) {
   ORVO_SKIP_OR_FAIL_WITHOUT_SIMULATOR();
-  ORVO_SKIP_OR_FAIL_WITHOUT_PYVMOMI();
+  ORVO_SKIP_OR_FAIL_WITHOUT_INVENTORY_READER();
   ScratchDir dir("orvo-certs");
   TestCertificates certs, other;
   std::string error;
