@@ -17,7 +17,9 @@
 #include "internal/output/sink.h"
 #include "internal/process/lifeline.h"
 #include "orvo-libvirt/host.h"
+#include "orvo-libvirt/log_relay.h"
 #include "orvo-libvirt/output.h"
+#include "orvo-libvirt/session_uri.h"
 #include "orvo-libvirt/ssh_uri.h"
 #include "orvo-libvirt/usage.h"
 
@@ -77,16 +79,17 @@ int main(int argc, char** argv) {
   xmlInitParser();
   xmlThrDefSetGenericErrorFunc(nullptr, ignoreXMLMessage);
   xmlSetGenericErrorFunc(nullptr, ignoreXMLMessage);
-  if (virInitialize() != 0) {
+  if (!InitializeWithLogRelay()) {
     orvo::output::Write(orvo::output::Stderr(), ErrorLine(invocation.uri, "libvirt could not be initialised"));
     return 1;
   }
 
   // Nobody is there to answer a question, even where a terminal is: what
   // would ask must fail at once. Messages still name the URI as given.
+  const bool leaveOpen = kLeaveConnectionToExit && !ClosingEndsASession(invocation.uri);
   Listing listing;
   try {
-    listing = ListHost(WithoutPrompts(invocation.uri), kLeaveConnectionToExit);
+    listing = ListHost(WithoutPrompts(invocation.uri), leaveOpen);
   } catch (const std::exception& failure) {
     // Out of memory or threads on a request thread: a failure of this host
     // like any other, in its own line.
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
   if (writeError != 0 && writeError != EPIPE) {
     listing.errors.push_back(std::string("cannot write the list: ") + std::strerror(writeError));
   }
+  FinishLogRelay();
   std::string errors;
   for (const std::string& reason : listing.errors) errors += ErrorLine(invocation.uri, reason);
   orvo::output::Write(orvo::output::Stderr(), errors);
