@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "internal/helper/fields.h"
 #include "orvo-libvirt/failure.h"
 #include "orvo-libvirt/xml.h"
 
@@ -42,7 +43,7 @@ void PoolMap::Describe(size_t i) {
 std::optional<std::string> PoolMap::Known(const DiskSource& disk) {
   if (!disk.pool.empty()) return disk.pool;
   if (disk.path.empty()) return "";
-  if (auto datastore = DatastoreFromBracketForm(disk.path)) return *datastore;
+  if (auto datastore = helper::DatastoreFromBracketForm(disk.path)) return *datastore;
   needed_ = true;
   if (!gathered_) {
     gathered_ = true;

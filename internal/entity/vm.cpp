@@ -1,6 +1,6 @@
-#include "internal/entity/vm.h"
+#include <algorithm>
 
-#include "internal/ui/render.h"
+#include "internal/entity/vm.h"
 
 namespace orvo::entity {
 
@@ -10,17 +10,18 @@ bool ByNameThenUUID(const VirtualMachineOutput& a, const VirtualMachineOutput& b
   return a.UUID < b.UUID;
 }
 
-std::string String(VMStatus status) {
-  switch (status) {
-    case VMStatus::Creating: return ui::SetColor(ui::Yellow, "Creating");
-    case VMStatus::Running: return ui::SetColor(ui::Green, "Running");
-    case VMStatus::Stopped: return ui::SetColor(ui::Red, "Stopped");
-    case VMStatus::Failed: return ui::SetColor(ui::Red, "Failed");
-    case VMStatus::Paused: return ui::SetColor(ui::Yellow, "Paused");
+void SortByNameThenUUID(std::vector<VirtualMachineOutput>& machines) {
+  std::sort(machines.begin(), machines.end(), ByNameThenUUID);
+}
+
+std::string ToJSONLines(const std::vector<VirtualMachineOutput>& machines) {
+  std::string out;
+  out.reserve(machines.size() * 160);
+  for (const auto& vm : machines) {
+    out += ToJSON(vm);
+    out += '\n';
   }
-  // Unnamed values stay plain so that an unexpected state never carries a
-  // colour that suggests a meaning.
-  return "Unknown";
+  return out;
 }
 
 }  // namespace orvo::entity
