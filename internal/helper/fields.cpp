@@ -7,6 +7,8 @@ std::int64_t GiBFromKiB(std::uint64_t kib) {
   return static_cast<std::int64_t>(kib / kKiBPerGiB + (kib % kKiBPerGiB != 0));
 }
 
+std::int64_t GiBFromMiB(std::uint64_t mib) { return static_cast<std::int64_t>(mib / 1024 + (mib % 1024 != 0)); }
+
 std::optional<std::string> DatastoreFromBracketForm(std::string_view path) {
   if (path.size() < 2 || path[0] != '[') return std::nullopt;
   const size_t close = path.find(']');
