@@ -103,7 +103,7 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& re
   const bool succeeded = result.end == ChildEnd::Exited && result.code == 0;
   const std::size_t leftOut = addHelperLines(answer, uri, result);
   const bool saidWhy = !answer.errors.empty();
-  const std::string name(kHelperName);
+  const std::string name(HelperNameFor(uri));
   switch (result.end) {
     case ChildEnd::Exited:
       if (result.code != 0 && !saidWhy)
