@@ -32,7 +32,13 @@ struct Tokens {
 
   bool next(std::string& token) {
     token.clear();
-    while (at < text.size() && isSpace(text[at])) ++at;
+    for (;;) {
+      while (at < text.size() && isSpace(text[at])) ++at;
+      if (at >= text.size() || text[at] != '#') break;
+      // A comment runs to the end of its line.
+      const size_t end = text.find('\n', at);
+      at = end == std::string_view::npos ? text.size() : end;
+    }
     if (at >= text.size()) return false;
     if (text[at] == '"') {
       ++at;

@@ -13,7 +13,8 @@ struct Credentials {
 // The credentials of the first entry for `host` (compared without regard to
 // case), or of a `default` entry when none names it, in netrc text
 // ("machine HOST login USER password PASS"; tokens may be double-quoted with
-// \" \\ \n \r \t escapes; a macdef runs to the next empty line). Where
+// \" \\ \n \r \t escapes; "#" starts a comment; a macdef runs to the next empty
+// line). Where
 // `user` is given, the entry must name that login. `found` is false when no
 // entry fits.
 struct NetrcMatch {

@@ -19,7 +19,9 @@ struct ReplyReader::State {
   bool inObjects = false;
   ObjectContent object;
   std::string pendingName;
-  std::string* text = nullptr;  // where character data goes now
+  std::string* text = nullptr;    // where character data goes now
+  std::string* resume = nullptr;  // where it goes again after a skipped element
+  size_t fed = 0;
   std::string leafName, leafType, leafText;
   bool leafHasChildren = false;
   bool stopped = false;
@@ -68,6 +70,7 @@ void onStart(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar*, in
     return;
   }
   const int depth = ++s.depth;
+  s.resume = s.text;
   s.text = nullptr;
   switch (depth) {
     case 1: s.reply.response = reinterpret_cast<const char*>(local); return;
@@ -127,7 +130,7 @@ void onStart(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar*, in
 void onEnd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
   State& s = stateOf(ctx);
   if (s.skipped > 0) {
-    --s.skipped;
+    if (--s.skipped == 0) s.text = s.resume;
     return;
   }
   if (s.depth < 0) return;
@@ -222,6 +225,7 @@ ReplyReader::~ReplyReader() {
 
 bool ReplyReader::Feed(std::string_view chunk) {
   State& s = *state_;
+  s.fed += chunk.size();
   while (!s.stopped && !chunk.empty()) {
     // The parser takes an int's worth at a time.
     const size_t n = std::min<size_t>(chunk.size(), 1 << 30);
@@ -235,6 +239,10 @@ bool ReplyReader::Feed(std::string_view chunk) {
 
 Reply ReplyReader::Finish() {
   State& s = *state_;
+  if (s.fed == 0) {
+    s.reply.broken = "the reply is empty";
+    return std::move(s.reply);
+  }
   if (!s.stopped) {
     if (xmlParseChunk(s.parser, nullptr, 0, 1) != 0 && s.reply.broken.empty())
       s.reply.broken = "the reply is not well-formed XML";
