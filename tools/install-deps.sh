@@ -27,6 +27,10 @@ packages=(
   # bench/fleet.sh: test hosts in network namespaces behind links delayed in
   # user space (vde_switch and wirefilter; the kernel may lack netem).
   vde2 iproute2 iputils-ping
+  # The vSphere API simulator (a Go launcher over the vSphere Go library's
+  # simulator package, built offline), an independent vSphere client to read
+  # it with, and openssl for the tests' private CA.
+  golang-go golang-github-vmware-govmomi-dev python3-pyvmomi openssl
 )
 
 # macOS: the Homebrew formulae for the same. The compiler, make, the
