@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view xml = in.Rest();
   const Read whole = readIn(xml, xml.size() + 1);
   const Read cut = readIn(xml, chunk);
-  ORVO_FUZZ_CHECK(whole.reply.broken.empty() == cut.reply.broken.empty(), whole.reply.broken + " | " + cut.reply.broken);
+  ORVO_FUZZ_CHECK(whole.reply.broken.empty() == cut.reply.broken.empty(),
+                  whole.reply.broken + " | " + cut.reply.broken);
   if (whole.reply.broken.empty()) {
     ORVO_FUZZ_CHECK(sameObjects(whole.objects, cut.objects), std::string(xml));
     ORVO_FUZZ_CHECK(whole.reply.response == cut.reply.response, whole.reply.response);

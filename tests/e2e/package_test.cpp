@@ -100,7 +100,8 @@ TEST(Package, VSphereHelperComesInAPackageOfItsOwn) {
   EXPECT_NE(fields.out.find("libcurl"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("libxml2"), std::string::npos) << fields.out;
   EXPECT_EQ(fields.out.find("libvirt"), std::string::npos) << fields.out;
-  RunResult suggests = Tool("/usr/bin/env", {"dpkg-deb", "-f", MakePackage("DEB", dir.path / "out").string(), "Suggests"});
+  RunResult suggests =
+      Tool("/usr/bin/env", {"dpkg-deb", "-f", MakePackage("DEB", dir.path / "out").string(), "Suggests"});
   EXPECT_NE(suggests.out.find("orvo-vsphere"), std::string::npos) << suggests.out;
 
   ASSERT_EQ(Tool("/usr/bin/env", {"dpkg-deb", "-x", deb.string(), (dir.path / "root").string()}).status, 0);

@@ -28,7 +28,8 @@ struct Netrc {
   }
 };
 
-RunResult helper(const std::string& uri, const Netrc& netrc, std::vector<std::pair<std::string, std::string>> env = {}) {
+RunResult helper(const std::string& uri, const Netrc& netrc,
+                 std::vector<std::pair<std::string, std::string>> env = {}) {
   RunOptions run;
   run.program = ORVO_VSPHERE_BINARY;
   run.args = {"--", uri};
@@ -86,7 +87,8 @@ TEST(VSphereHelper, EveryColumnFromTheInventory) {
   // says it).
   EXPECT_EQ(r.out,
             "{\"vm_uuid\":\"c8ea5f5f-ffc6-5de2-a6b0-9dad3f38d580\",\"status\":2,"
-            "\"name\":\"evil\\u0085\\u009b2J\\u007f\\u202eexe.txt\",\"cpu\":1,\"datastore_name\":\"LocalDS_0\",\"memory\":1}\n"
+            "\"name\":\"evil\\u0085\\u009b2J\\u007f\\u202eexe.txt\",\"cpu\":1,\"datastore_name\":\"LocalDS_0\","
+            "\"memory\":1}\n"
             "{\"vm_uuid\":\"5c6c5a36-df4d-524e-ab5d-4b1bb43ee274\",\"status\":3,\"name\":\"ha-host_VM0\",\"cpu\":4,"
             "\"datastore_name\":\"LocalDS_0\",\"memory\":3}\n"
             "{\"vm_uuid\":\"6b24e62b-3e77-5c4f-b217-3ea9008fa66b\",\"status\":5,\"name\":\"ha-host_VM1\",\"cpu\":2,"
@@ -307,8 +309,8 @@ TEST(VSphereHelper, VerifiesTheServersCertificate) {
   const RunResult wrong = helper(wrongCA, netrc);
   EXPECT_EQ(wrong.err, "Error: " + wrongCA + ": the certificate of " + where +
                            " could not be verified (SSL certificate problem: unable to get local issuer "
-                           "certificate); is " + other.caFile +
-                           " the CA that signed it? (no_verify=1 turns verification off)\n");
+                           "certificate); is " +
+                           other.caFile + " the CA that signed it? (no_verify=1 turns verification off)\n");
 
   const RunResult unchecked = helper(uriOf(*sim), netrc);
   EXPECT_EQ(unchecked.status, 0) << unchecked.err;
