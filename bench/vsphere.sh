@@ -132,7 +132,7 @@ requests_of() {
   local log="$work/$1/requests" before
   before=$(wc -l <"$log")
   "$vsphere" "$2" >/dev/null
-  tail -n +$((before + 1)) "$log" | awk '{ n[$1]++ } END { for (m in n) printf "%s %d, ", m, n[m] }' | sed 's/, $//'
+  tail -n +$((before + 1)) "$log" | awk '!($1 in n) { order[++k] = $1 } { n[$1]++ } END { for (i = 1; i <= k; i++) printf "%s %d, ", order[i], n[order[i]] }' | sed 's/, $//'
   echo " (total $(($(wc -l <"$log") - before)))"
 }
 start small vcenter 10
@@ -154,6 +154,7 @@ before=$(wc -l <"$work/small/requests")
 sent=$(($(wc -l <"$work/small/requests") - before))
 tls=$(openssl s_client -connect "127.0.0.1:$small_port" </dev/null 2>/dev/null | sed -n 's/^ *Protocol *: *//p;s/^New, \(TLSv[0-9.]*\),.*/\1/p' | head -1)
 trips=$(python3 -c "import sys; print('%.1f' % ((float(sys.argv[1]) - float(sys.argv[2])) / (2 * float(sys.argv[3]) / 1000)))" "$t_far" "$t_near" "$delay")
-# TCP costs one round trip; TLS 1.3 one, TLS 1.2 two.
+# TCP costs one round trip (the proxy takes the connection at once, so its
+# handshake is not delayed here); TLS 1.3 one, TLS 1.2 two.
 handshake=$([[ $tls == TLSv1.3 ]] && echo 1 || echo 2)
 echo "near ${t_near} s, far ${t_far} s: $trips round trips; TCP 1 + TLS ($tls) $handshake + requests $sent = $((1 + handshake + sent)) (goal: within 2)"

@@ -44,7 +44,7 @@ RunResult list(const std::string& connect, const Credentials& credentials, int t
   return RunProcess(run);
 }
 
-TEST(VSphereFleet, OneTableWithLibvirtHosts) {
+TEST(VSphereFleet, OneServerThroughBothHelpersShowsItsURIs) {
   ORVO_SKIP_OR_FAIL_WITHOUT_SIMULATOR();
   VsphereSimulatorOptions options;
   options.setupJson = R"({"machines":[{"name":"ha-host_VM1","power":"poweredOff","cpus":2,"memoryMB":2052}]})";
