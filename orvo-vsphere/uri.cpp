@@ -70,7 +70,13 @@ ParsedTarget ParseTarget(std::string_view uri) {
     result.problem = std::move(problem);
     return result;
   };
-  if (uri.substr(0, kScheme.size()) != kScheme) return fail("not a vsphere:// URI");
+  // The scheme in any case, as orvo chooses this helper for it.
+  bool scheme = uri.size() >= kScheme.size();
+  for (size_t i = 0; scheme && i < kScheme.size(); ++i) {
+    const char c = uri[i] >= 'A' && uri[i] <= 'Z' ? static_cast<char>(uri[i] - 'A' + 'a') : uri[i];
+    scheme = c == kScheme[i];
+  }
+  if (!scheme) return fail("not a vsphere:// URI");
   std::string_view rest = uri.substr(kScheme.size());
   if (const size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
 

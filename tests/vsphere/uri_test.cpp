@@ -27,6 +27,7 @@ TEST(ParseTargetTest, ReadsEachPart) {
       {"vsphere://[::1]:9443?no_verify=1", "", "[::1]", 9443, "", false, ""},
       {"vsphere://vc?cacert=/etc/ca%20files/vc.pem&no_verify=0", "", "vc", 443, "", true, "/etc/ca files/vc.pem"},
       {"vsphere://vc//DC0//vm#fragment", "", "vc", 443, "DC0/vm", true, ""},
+      {"VSphere://vc", "", "vc", 443, "", true, ""},
   };
   for (const Case& c : cases) {
     const ParsedTarget p = ParseTarget(c.uri);
