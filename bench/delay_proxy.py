@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""A Unix socket in front of another that holds every byte for a while in
-each direction, so that a client on this machine sees a far host's round trip.
+"""A Unix socket (or TCP port) in front of another that holds every byte for a
+while in each direction, so that a client on this machine sees a far host's
+round trip. An address of the form HOST:PORT is a TCP one, any other a socket
+path.
 
-usage: delay_proxy.py LISTEN_SOCKET TARGET_SOCKET ONE_WAY_MS
+usage: delay_proxy.py LISTEN TARGET ONE_WAY_MS
 
 Bandwidth is not limited; only latency is added. It runs until killed.
 """
@@ -42,18 +44,30 @@ async def pump(reader, writer, delay):
         pass
 
 
+def tcp(address):
+    return "/" not in address and ":" in address
+
+
 async def main(listen, target, delay):
     async def serve(client_reader, client_writer):
         try:
-            server_reader, server_writer = await asyncio.open_unix_connection(target)
+            if tcp(target):
+                host, port = target.rsplit(":", 1)
+                server_reader, server_writer = await asyncio.open_connection(host, int(port))
+            else:
+                server_reader, server_writer = await asyncio.open_unix_connection(target)
         except OSError:
             client_writer.close()
             return
         await asyncio.gather(pump(client_reader, server_writer, delay), pump(server_reader, client_writer, delay))
 
-    if os.path.exists(listen):
-        os.unlink(listen)
-    server = await asyncio.start_unix_server(serve, path=listen)
+    if tcp(listen):
+        host, port = listen.rsplit(":", 1)
+        server = await asyncio.start_server(serve, host, int(port))
+    else:
+        if os.path.exists(listen):
+            os.unlink(listen)
+        server = await asyncio.start_unix_server(serve, path=listen)
     async with server:
         await server.serve_forever()
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "orvo-libvirt/output.h"
+#include "internal/entity/vm.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void BM_SortMachines(benchmark::State& state) {
     state.PauseTiming();
     auto vms = given;
     state.ResumeTiming();
-    orvo::libvirt::SortMachines(vms);
+    orvo::entity::SortByNameThenUUID(vms);
     benchmark::DoNotOptimize(vms.data());
   }
 }
@@ -44,10 +44,10 @@ BENCHMARK(BM_SortMachines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 void BM_JSONLines(benchmark::State& state) {
   auto vms = machines(static_cast<size_t>(state.range(0)));
-  orvo::libvirt::SortMachines(vms);
+  orvo::entity::SortByNameThenUUID(vms);
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string out = orvo::libvirt::JSONLines(vms);
+    std::string out = orvo::entity::ToJSONLines(vms);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }

@@ -25,15 +25,22 @@ set(CPACK_PACKAGE_FILE_NAME "orvo-${PROJECT_VERSION}-${orvo_platform}")
 
 # One Debian package per install component: "orvo" (the program, its
 # completion scripts and manual page, no libraries beyond the C library) and,
-# where it was built, "orvo-libvirt" (the libvirt helper, which needs libvirt).
-# The archive holds both in one tree.
+# where they were built, "orvo-libvirt" (the libvirt helper, which needs
+# libvirt) and "orvo-vsphere" (the vSphere helper, which needs libcurl and
+# libxml2). The archive holds all of them in one tree.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_ORVO_PACKAGE_NAME "orvo")
 set(CPACK_DEBIAN_LIBVIRT_PACKAGE_NAME "orvo-libvirt")
 set(CPACK_COMPONENT_LIBVIRT_DESCRIPTION
   "orvo-libvirt lists the virtual machines of one libvirt connection as JSON lines; orvo runs it for the connections named in ORVO_CONNECT.")
 set(CPACK_DEBIAN_LIBVIRT_PACKAGE_DEPENDS "orvo (= ${PROJECT_VERSION})")
-set(CPACK_DEBIAN_ORVO_PACKAGE_SUGGESTS "bash-completion, orvo-libvirt")
+set(CPACK_DEBIAN_VSPHERE_PACKAGE_NAME "orvo-vsphere")
+set(CPACK_COMPONENT_VSPHERE_DESCRIPTION
+  "orvo-vsphere lists the virtual machines of a vCenter or an ESXi host through the vSphere API as JSON lines; orvo runs it for the vsphere:// URIs named in ORVO_CONNECT.")
+# dpkg-shlibdeps adds the exact libraries where it runs; these stand where it
+# does not.
+set(CPACK_DEBIAN_VSPHERE_PACKAGE_DEPENDS "orvo (= ${PROJECT_VERSION}), libcurl4, libxml2")
+set(CPACK_DEBIAN_ORVO_PACKAGE_SUGGESTS "bash-completion, orvo-libvirt, orvo-vsphere")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "admin")

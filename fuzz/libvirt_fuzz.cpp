@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_input.h"
+#include "internal/text/message_line.h"
 #include "orvo-libvirt/datastore.h"
-#include "orvo-libvirt/output.h"
 #include "orvo-libvirt/xml.h"
 
 namespace {
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int mode = in.Range(0, 2);
   const std::string_view text = in.Rest();
   if (mode == 0) {
-    const std::string line = orvo::libvirt::ErrorLine(text, text);
+    const std::string line = orvo::text::SafeErrorLine(text, text);
     ORVO_FUZZ_CHECK(!line.empty() && line.back() == '\n', line);
     ORVO_FUZZ_CHECK(safeLine(std::string_view(line).substr(0, line.size() - 1)), line);
   } else if (mode == 1) {

@@ -2,13 +2,6 @@
 
 namespace orvo::libvirt {
 
-std::optional<std::string> DatastoreFromBracketForm(std::string_view path) {
-  if (path.size() < 2 || path[0] != '[') return std::nullopt;
-  const size_t close = path.find(']');
-  if (close == std::string_view::npos || close == 1) return std::nullopt;
-  return std::string(path.substr(1, close - 1));
-}
-
 std::optional<std::string> PoolByTargetPath(const std::vector<Pool>& pools, std::string_view path) {
   const Pool* best = nullptr;
   size_t bestLength = 0;

@@ -21,9 +21,6 @@ struct DiskSource {
   friend bool operator==(const DiskSource&, const DiskSource&) = default;
 };
 
-// The datastore named by the "[datastore1] dir/disk.vmdk" form, or nothing.
-std::optional<std::string> DatastoreFromBracketForm(std::string_view path);
-
 // The pool whose target directory holds `path` (the deepest, when pools
 // nest), or nothing.
 std::optional<std::string> PoolByTargetPath(const std::vector<Pool>& pools, std::string_view path);

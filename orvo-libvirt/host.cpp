@@ -10,11 +10,11 @@
 #include <set>
 #include <utility>
 
+#include "internal/helper/fields.h"
 #include "orvo-libvirt/concurrent.h"
 #include "orvo-libvirt/datastore.h"
 #include "orvo-libvirt/domain_status.h"
 #include "orvo-libvirt/failure.h"
-#include "orvo-libvirt/memory.h"
 #include "orvo-libvirt/pools.h"
 #include "orvo-libvirt/stats.h"
 #include "orvo-libvirt/xml.h"
@@ -230,7 +230,7 @@ Listing ListHost(const std::string& uri, bool leaveOpen) {
     vm.Autostart = p.autostart;
     vm.Status = StatusFromState(p.found.state.value_or(VIR_DOMAIN_NOSTATE));
     vm.CPU = static_cast<std::int64_t>(p.found.vcpus.value_or(0));
-    vm.Memory = GiBFromKiB(p.found.maxMemoryKiB.value_or(0));
+    vm.Memory = helper::GiBFromKiB(p.found.maxMemoryKiB.value_or(0));
     vm.DatastoreName = datastores[i] ? *datastores[i] : byVolume[p.disk.path];
     listing.machines.push_back(std::move(vm));
   }

@@ -6,19 +6,19 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "internal/helper/answer.h"
+#include "internal/helper/invocation.h"
 #include "internal/output/sink.h"
 #include "internal/process/lifeline.h"
+#include "internal/text/message_line.h"
 #include "orvo-libvirt/host.h"
 #include "orvo-libvirt/log_relay.h"
-#include "orvo-libvirt/output.h"
 #include "orvo-libvirt/session_uri.h"
 #include "orvo-libvirt/ssh_uri.h"
 #include "orvo-libvirt/usage.h"
@@ -57,16 +57,10 @@ int main(int argc, char** argv) {
   // helper and its ssh with it.
   orvo::process::WatchLifeline();
   using namespace orvo::libvirt;
-  const Invocation invocation = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
-  switch (invocation.action) {
-    case Invocation::Action::Help:
-      orvo::output::Write(orvo::output::Stdout(), HelpText());
-      return orvo::output::Stdout().error == 0 ? 0 : 1;
-    case Invocation::Action::UsageError:
-      orvo::output::Write(orvo::output::Stderr(), "Error: " + invocation.problem + "\n" + kUsageLine);
-      return 1;
-    case Invocation::Action::List: break;
-  }
+  using orvo::helper::Invocation;
+  const Invocation invocation = orvo::helper::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (invocation.action != Invocation::Action::List)
+    return orvo::helper::WriteHelpOrUsage(invocation, kUsageLine, HelpText());
 
   // A reader that went away, or a tunnel that broke, must end in an error
   // line and status 1 rather than a silent death.
@@ -80,7 +74,8 @@ int main(int argc, char** argv) {
   xmlThrDefSetGenericErrorFunc(nullptr, ignoreXMLMessage);
   xmlSetGenericErrorFunc(nullptr, ignoreXMLMessage);
   if (!InitializeWithLogRelay()) {
-    orvo::output::Write(orvo::output::Stderr(), ErrorLine(invocation.uri, "libvirt could not be initialised"));
+    orvo::output::Write(orvo::output::Stderr(),
+                        orvo::text::SafeErrorLine(invocation.uri, "libvirt could not be initialised"));
     return 1;
   }
 
@@ -96,19 +91,10 @@ int main(int argc, char** argv) {
     listing = Listing{};
     listing.errors.push_back(std::string("cannot list the machines: ") + failure.what());
   }
-  SortMachines(listing.machines);
-  orvo::output::Write(orvo::output::Stdout(), JSONLines(listing.machines));
-  const int writeError = orvo::output::Stdout().error;
-  // A reader that went away (`| head`) wanted no more: the status says the
-  // list is incomplete, without a message nobody asked for.
-  if (writeError != 0 && writeError != EPIPE) {
-    listing.errors.push_back(std::string("cannot write the list: ") + std::strerror(writeError));
-  }
+  // libvirt's repeated log lines, with their counts, come before the error
+  // lines.
   FinishLogRelay();
-  std::string errors;
-  for (const std::string& reason : listing.errors) errors += ErrorLine(invocation.uri, reason);
-  orvo::output::Write(orvo::output::Stderr(), errors);
-  const int status = writeError == 0 && listing.errors.empty() ? 0 : 1;
+  const int status = orvo::helper::WriteAnswer(invocation.uri, std::move(listing.machines), std::move(listing.errors));
   // Everything is written (straight to the descriptors, nothing buffered);
   // the connection left open ends with the process, and whatever the
   // transport started (ssh) sees its end at once.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "internal/helper/fields.h"
 #include "orvo-libvirt/failure.h"
 #include "orvo-libvirt/xml.h"
 
@@ -52,7 +53,7 @@ PoolMap::PoolMap(virConnectPtr conn, PoolListing described) : conn_(conn), failu
 KnownDatastore PoolMap::Known(const DiskSource& disk) const {
   if (!disk.pool.empty()) return {disk.pool};
   if (disk.path.empty()) return {""};
-  if (auto datastore = DatastoreFromBracketForm(disk.path)) return {*datastore};
+  if (auto datastore = helper::DatastoreFromBracketForm(disk.path)) return {*datastore};
   if (pools_.empty()) return {"", true};
   if (auto pool = PoolByTargetPath(pools_, disk.path)) return {*pool, true};
   // Pools whose volumes are not files under a directory (logical volumes,

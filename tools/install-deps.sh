@@ -20,6 +20,10 @@ packages=(
   # apt from bringing in systemd.
   libvirt-daemon libvirt-daemon-system libvirt-daemon-system-sysv qemu-system-x86 qemu-utils
   openssh-server openssh-client netcat-openbsd
+  # orvo-vsphere (libcurl, libxml2 above); its tests' vSphere API simulator
+  # (built from the Go library's sources), and bench/vsphere.sh's independent
+  # client.
+  libcurl4-openssl-dev golang-go golang-github-vmware-govmomi-dev openssl python3-pyvmomi
   # bench/fleet.sh: test hosts in network namespaces behind links delayed in
   # user space (vde_switch and wirefilter; the kernel may lack netem).
   vde2 iproute2 iputils-ping
@@ -34,7 +38,7 @@ packages=(
 # valgrind does not run there, and the start-up benchmark does without it.
 # Bash 3.2 from the system is too old for bash-completion 2.
 brew_formulae=(
-  cmake ninja googletest google-benchmark icu4c nlohmann-json libvirt pkg-config
+  cmake ninja googletest google-benchmark icu4c nlohmann-json libvirt curl libxml2 pkg-config
   tmux zsh fish bash bash-completion@2 shellcheck hyperfine python3 groff
 )
 

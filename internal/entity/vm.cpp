@@ -1,6 +1,6 @@
-#include "internal/entity/vm.h"
+#include <algorithm>
 
-#include "internal/style/palette.h"
+#include "internal/entity/vm.h"
 
 namespace orvo::entity {
 
@@ -10,17 +10,18 @@ bool ByNameThenUUID(const VirtualMachineOutput& a, const VirtualMachineOutput& b
   return a.UUID < b.UUID;
 }
 
-std::string String(VMStatus status) {
-  switch (status) {
-    case VMStatus::Creating: return style::SetColor(style::Yellow, "Creating");
-    case VMStatus::Running: return style::SetColor(style::Green, "Running");
-    case VMStatus::Stopped: return style::SetColor(style::Red, "Stopped");
-    case VMStatus::Failed: return style::SetColor(style::Red, "Failed");
-    case VMStatus::Paused: return style::SetColor(style::Yellow, "Paused");
+void SortByNameThenUUID(std::vector<VirtualMachineOutput>& machines) {
+  std::sort(machines.begin(), machines.end(), ByNameThenUUID);
+}
+
+std::string ToJSONLines(const std::vector<VirtualMachineOutput>& machines) {
+  std::string out;
+  out.reserve(machines.size() * 160);
+  for (const auto& vm : machines) {
+    out += ToJSON(vm);
+    out += '\n';
   }
-  // Unnamed values stay plain so that an unexpected state never carries a
-  // colour that suggests a meaning.
-  return "Unknown";
+  return out;
 }
 
 }  // namespace orvo::entity

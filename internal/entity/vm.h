@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvo::entity {
 
@@ -17,9 +18,7 @@ enum class VMStatus : std::int64_t {
   Paused = 5,
 };
 
-// The display label of a state, coloured for standard output (bare text when
-// standard output takes no colour; never coloured for an unnamed value).
-std::string String(VMStatus status);
+// Its display label is entity::String in internal/entity/label/status.h.
 
 // One virtual machine as the service hands it out.
 struct VirtualMachineOutput {
@@ -39,9 +38,15 @@ struct VirtualMachineOutput {
 // order a source answers in.
 bool ByNameThenUUID(const VirtualMachineOutput& a, const VirtualMachineOutput& b);
 
+// `machines` in ByNameThenUUID's order.
+void SortByNameThenUUID(std::vector<VirtualMachineOutput>& machines);
+
 // The record as one JSON object, keys in field order; a field that holds its
 // zero value (empty text, 0, false) is left out.
 std::string ToJSON(const VirtualMachineOutput& vm);
+
+// Each record's ToJSON and a line feed: a helper's answer.
+std::string ToJSONLines(const std::vector<VirtualMachineOutput>& machines);
 
 // Reads one record back from its JSON form: an object whose known keys hold
 // values of their field's type (texts, integers that fit the field, a

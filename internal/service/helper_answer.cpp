@@ -101,7 +101,7 @@ HostAnswer ReadHelperAnswer(std::string_view uri, const process::ChildResult& re
   const bool succeeded = exited != nullptr && exited->status == 0;
   const std::size_t leftOut = addHelperLines(answer, uri, result);
   const bool saidWhy = !answer.errors.empty();
-  const std::string name(kHelperName);
+  const std::string name(HelperNameFor(uri));
   if (exited != nullptr) {
     if (exited->status != 0 && !saidWhy)
       answer.errors.push_back(ErrorLine(uri, name + " failed with exit status " + std::to_string(exited->status) +

@@ -1,19 +1,26 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvo::service {
 
-// The program that talks to libvirt, so that libvirt never loads into orvo.
+// The programs that list a URI's machines, so that neither libvirt nor the
+// vSphere client's libraries ever load into orvo.
 inline constexpr const char* kHelperName = "orvo-libvirt";
+inline constexpr const char* kVSphereHelperName = "orvo-vsphere";
 
-// Where orvo looks for its helper, in order, given the path of its own
-// executable: beside it in a build tree (DIR/libexec/orvo/orvo-libvirt),
-// then in an installed tree (DIR/../libexec/orvo/orvo-libvirt).
-std::vector<std::string> HelperCandidates(const std::string& executable);
+// The helper for a URI: orvo-vsphere for vsphere:// (the scheme in any
+// case), orvo-libvirt for every other URI.
+std::string_view HelperNameFor(std::string_view uri);
+
+// Where orvo looks for a helper, in order, given the path of its own
+// executable: beside it in a build tree (DIR/libexec/orvo/NAME), then in an
+// installed tree (DIR/../libexec/orvo/NAME).
+std::vector<std::string> HelperCandidates(const std::string& executable, std::string_view name = kHelperName);
 
 // The first candidate that is an executable file; "" when there is none.
-std::string FindHelper(const std::string& executable);
+std::string FindHelper(const std::string& executable, std::string_view name = kHelperName);
 
 }  // namespace orvo::service

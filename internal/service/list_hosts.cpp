@@ -1,8 +1,10 @@
 #include "internal/service/list_hosts.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "internal/service/connect_uris.h"
 #include "internal/service/helper_answer.h"
@@ -12,23 +14,32 @@
 namespace orvo::service {
 namespace {
 
-std::string notInstalled(const std::string& executable) {
+std::string notInstalled(const std::string& executable, std::string_view helper) {
   std::string line = "Error: ";
   line += kConnectVariable;
   line += " is set, but ";
-  line += kHelperName;
+  line += helper;
   line += " is not installed";
-  const std::vector<std::string> candidates = HelperCandidates(executable);
+  const std::vector<std::string> candidates = HelperCandidates(executable, helper);
   for (std::size_t i = 0; i < candidates.size(); ++i)
     line += (i == 0 ? " (looked for " : " and ") + text::EscapeControls(candidates[i]);
   if (!candidates.empty()) line += ")";
-  // libvirt-dev alone brings neither libxml2's files nor, without its
-  // recommends, pkg-config, and the helper is built only when CMake finds
-  // all three at configure time: a build alone would not notice them.
-  line +=
-      "; install the package orvo-libvirt beside orvo, or build orvo where libvirt's development files are "
-      "(Debian: libvirt-dev libxml2-dev pkg-config; Homebrew: libvirt pkg-config): configure it again, "
-      "then build and install it";
+  line += "; install the package ";
+  line += helper;
+  // The development packages alone bring neither each other nor, without
+  // their recommends, pkg-config, and a helper is built only when CMake
+  // finds all of them at configure time: a build alone would not notice.
+  if (helper == kVSphereHelperName) {
+    line +=
+        " beside orvo, or build orvo where libcurl's and libxml2's development files are "
+        "(Debian: libcurl4-openssl-dev libxml2-dev pkg-config; Homebrew: curl libxml2 pkg-config): configure it "
+        "again, then build and install it";
+  } else {
+    line +=
+        " beside orvo, or build orvo where libvirt's development files are "
+        "(Debian: libvirt-dev libxml2-dev pkg-config; Homebrew: libvirt pkg-config): configure it again, "
+        "then build and install it";
+  }
   return line;
 }
 
@@ -48,17 +59,32 @@ entity::MachineList ListHosts(const std::vector<std::string>& named, const std::
                               const process::ChildLimits& limits, const process::RunHooks& hooks) {
   const std::vector<std::string> uris = distinct(named);
   entity::MachineList list;
-  const std::string helper = FindHelper(executable);
-  if (helper.empty()) {
-    list.errors.push_back(notInstalled(executable));
-    list.answered = false;
-    return list;
+  // Each helper looked for once, and said missing once, however many URIs
+  // need it; the URIs of a helper that is there are listed all the same.
+  std::vector<std::pair<std::string_view, std::string>> helpers;
+  std::vector<std::string> helperOf;
+  helperOf.reserve(uris.size());
+  for (const std::string& uri : uris) {
+    const std::string_view name = HelperNameFor(uri);
+    auto known = std::find_if(helpers.begin(), helpers.end(), [&](const auto& h) { return h.first == name; });
+    if (known == helpers.end()) {
+      helpers.emplace_back(name, FindHelper(executable, name));
+      if (helpers.back().second.empty()) list.errors.push_back(notInstalled(executable, name));
+      known = std::prev(helpers.end());
+    }
+    helperOf.push_back(known->second);
   }
-
   std::vector<std::vector<std::string>> argvs;
+  std::vector<std::size_t> runOf;  // the URI of each run
   argvs.reserve(uris.size());
-  // "--": a URI that begins with "-" is still a URI.
-  for (const std::string& uri : uris) argvs.push_back({helper, "--", uri});
+  for (std::size_t i = 0; i < uris.size(); ++i) {
+    if (helperOf[i].empty()) continue;
+    // "--": a URI that begins with "-" is still a URI.
+    argvs.push_back({helperOf[i], "--", uris[i]});
+    runOf.push_back(i);
+  }
+  list.answered = false;
+  if (argvs.empty()) return list;
   process::RunReport run = process::RunChildren(argvs, limits, hooks);
   std::vector<process::ChildResult>& results = run.children;
   if (run.heldToByOpenFiles > 0)
@@ -66,12 +92,12 @@ entity::MachineList ListHosts(const std::vector<std::string>& named, const std::
                          " hosts be asked at once; the others wait their turn");
 
   const std::vector<std::string> hosts = HostCells(uris);
-  list.answered = false;
-  list.groups.reserve(uris.size());
-  for (std::size_t i = 0; i < uris.size(); ++i) {
-    HostAnswer answer = ReadHelperAnswer(uris[i], results[i], helper, limits);
+  list.groups.reserve(argvs.size());
+  for (std::size_t r = 0; r < argvs.size(); ++r) {
+    const std::size_t i = runOf[r];
+    HostAnswer answer = ReadHelperAnswer(uris[i], results[r], helperOf[i], limits);
     // Gone as soon as read: 100,000 records are held once, not twice.
-    results[i] = process::ChildResult{};
+    results[r] = process::ChildResult{};
     std::stable_sort(answer.vms.begin(), answer.vms.end(), entity::ByNameThenUUID);
     list.answered = list.answered || answer.answered;
     list.groups.push_back({hosts[i], std::move(answer.vms)});

@@ -15,4 +15,8 @@ std::string ErrorLine(std::string_view uri, std::string_view reason) {
   return line;
 }
 
+std::string SafeErrorLine(std::string_view uri, std::string_view reason) {
+  return ErrorLine(uri, ShortenLongWords(EscapeControls(reason))) + "\n";
+}
+
 }  // namespace orvo::text

@@ -14,4 +14,9 @@ std::string MessageURI(std::string_view uri);
 // orvo's lines and in its helper's.
 std::string ErrorLine(std::string_view uri, std::string_view reason);
 
+// ErrorLine with a `reason` from elsewhere made safe (EscapeControls) and its
+// very long words shortened (ShortenLongWords), and a line feed: a helper's
+// line for standard error, which stays well within what orvo keeps of it.
+std::string SafeErrorLine(std::string_view uri, std::string_view reason);
+
 }  // namespace orvo::text

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "internal/entity/label/status.h"
 #include "internal/output/sink.h"
 #include "internal/style/palette.h"
 #include "internal/style/terminal_size.h"

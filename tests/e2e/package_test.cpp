@@ -21,7 +21,8 @@ fs::path MakePackage(const std::string& generator, const fs::path& out, const st
   const std::string prefix = name + (generator == "DEB" ? "_" : "-");
   for (const auto& entry : fs::directory_iterator(out)) {
     const std::string file = entry.path().filename().string();
-    if (file.starts_with(prefix) && file.ends_with(suffix) && !file.starts_with(prefix + "libvirt")) {
+    if (file.starts_with(prefix) && file.ends_with(suffix) && !file.starts_with(prefix + "libvirt") &&
+        !file.starts_with(prefix + "vsphere")) {
       return entry.path();
     }
   }
@@ -83,6 +84,31 @@ TEST(Package, LibvirtHelperComesInAPackageOfItsOwn) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\"name\":\"test\""), std::string::npos) << r.out;
   EXPECT_TRUE(fs::is_regular_file(dir.path / "root/usr/share/man/man1/orvo-libvirt.1"));
+}
+#endif
+
+#ifdef ORVO_VSPHERE_BINARY
+TEST(Package, VSphereHelperComesInAPackageOfItsOwn) {
+  if (!IsInstalled("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
+  ScratchDir dir;
+  fs::path deb = MakePackage("DEB", dir.path / "out", "orvo-vsphere");
+  ASSERT_FALSE(deb.empty());
+  RunResult fields = Tool("/usr/bin/env", {"dpkg-deb", "-f", deb.string(), "Package", "Depends"});
+  EXPECT_TRUE(
+      fields.out.starts_with("Package: orvo-vsphere\nDepends: orvo (= " + CacheValue("CMAKE_PROJECT_VERSION") + ")"))
+      << fields.out;
+  EXPECT_NE(fields.out.find("libcurl"), std::string::npos) << fields.out;
+  EXPECT_NE(fields.out.find("libxml2"), std::string::npos) << fields.out;
+  EXPECT_EQ(fields.out.find("libvirt"), std::string::npos) << fields.out;
+  RunResult suggests =
+      Tool("/usr/bin/env", {"dpkg-deb", "-f", MakePackage("DEB", dir.path / "out").string(), "Suggests"});
+  EXPECT_NE(suggests.out.find("orvo-vsphere"), std::string::npos) << suggests.out;
+
+  ASSERT_EQ(Tool("/usr/bin/env", {"dpkg-deb", "-x", deb.string(), (dir.path / "root").string()}).status, 0);
+  RunResult r = Tool((dir.path / "root/usr/libexec/orvo/orvo-vsphere").string(), {"--help"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("Usage: orvo-vsphere [--] URI\n")) << r.out;
+  EXPECT_TRUE(fs::is_regular_file(dir.path / "root/usr/share/man/man1/orvo-vsphere.1"));
 }
 #endif
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "internal/entity/label/status.h"
 #include "internal/style/color_mode_override.h"
 
 namespace orvo::entity {

@@ -1,11 +1,9 @@
-// The helper's pure parts: matching disks to pools, escaping for a terminal,
-// reading descriptions, ordering.
+// The helper's pure parts: matching disks to pools, reading descriptions.
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "orvo-libvirt/datastore.h"
-#include "orvo-libvirt/output.h"
 #include "orvo-libvirt/xml.h"
 #include "tests/support/files.h"
 
@@ -41,24 +39,6 @@ TEST(PoolByTargetPathTest, ClaimsOnlyPathsInsideTheDirectory) {
     }
   }
   EXPECT_EQ(PoolByTargetPath({{"root", "/"}}, "/a.img"), std::optional<std::string>("root"));
-}
-
-TEST(DatastoreFromBracketFormTest, TakesTheBracketedName) {
-  EXPECT_EQ(DatastoreFromBracketForm("[datastore1] dir/disk.vmdk"), std::optional<std::string>("datastore1"));
-  EXPECT_EQ(DatastoreFromBracketForm("[my store] a.vmdk"), std::optional<std::string>("my store"));
-  EXPECT_EQ(DatastoreFromBracketForm("[] a.vmdk"), std::nullopt);
-  EXPECT_EQ(DatastoreFromBracketForm("[unclosed a.vmdk"), std::nullopt);
-  EXPECT_EQ(DatastoreFromBracketForm("/srv/[x] a"), std::nullopt);
-}
-
-TEST(ErrorLineTest, IsOneEscapedLine) {
-  EXPECT_EQ(ErrorLine("test:///\x1b", "bad\nthing"), "Error: test:///\\x1b: bad\\nthing\n");
-  // A URI of 64 KiB is shortened with "…" (U+2026), and so is the path of
-  // it that the reason quotes; the reason's other words stay.
-  EXPECT_EQ(ErrorLine("test:///" + std::string(65536, 'a'),
-                      "failed to parse xml document '/" + std::string(65536, 'a') + "'"),
-            "Error: test:///" + std::string(125, 'a') + "…" + std::string(66, 'a') +
-                ": failed to parse xml document '/" + std::string(131, 'a') + "…" + std::string(65, 'a') + "'\n");
 }
 
 TEST(FirstDiskSourceTest, ReadsTheFirstDiskThatHasASource) {
@@ -149,21 +129,6 @@ TEST(PoolTargetPathTest, ReadsTheTargetPath) {
             "/srv/a<b");
   EXPECT_EQ(PoolTargetPath("<pool><source><dir path='/x'/></source></pool>"), "");
   EXPECT_EQ(PoolTargetPath("not xml"), "");
-}
-
-TEST(SortMachinesTest, ByNameBytesThenUUID) {
-  const std::pair<const char*, const char*> given[] = {
-      {"b", ""}, {"\xc3\xa9", ""}, {"a", "2"}, {"a", "1"}, {"B", ""}};  // é sorts after every ASCII name
-  std::vector<entity::VirtualMachineOutput> vms;
-  for (const auto& [name, uuid] : given) {
-    vms.emplace_back();
-    vms.back().Name = std::string(name);
-    vms.back().UUID = std::string(uuid);
-  }
-  SortMachines(vms);
-  std::vector<std::string> got;
-  for (const auto& vm : vms) got.push_back(vm.Name + vm.UUID);
-  EXPECT_EQ(got, (std::vector<std::string>{"B", "a1", "a2", "b", "\xc3\xa9"}));
 }
 
 }  // namespace

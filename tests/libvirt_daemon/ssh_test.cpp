@@ -7,6 +7,7 @@
 #include "tests/libvirt_daemon/real_machines.h"
 #include "tests/support/files.h"
 #include "tests/support/sshd_fixture.h"
+#include "tests/support/vsphere_simulator.h"
 
 namespace orvo::e2e::real {
 namespace {
@@ -108,6 +109,50 @@ TEST_F(OverSsh, RemoteAndLocalInUriOrder) {
   EXPECT_EQ(r.out, HostsScreen({host(), Shared().daemon->Uri()}));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
+}
+
+// A fleet of three kinds: a vSphere server through orvo-vsphere, an ESXi
+// model through libvirt's ESX driver, and this daemon over ssh, in one table
+// whose Host cells tell the three apart.
+TEST_F(OverSsh, MixedFleetWithVSphereServers) {
+  ORVO_SKIP_OR_FAIL_WITHOUT_SIMULATOR();
+  VsphereSimulatorOptions options;
+  options.setupJson = R"({"machines":[{"name":"ha-host_VM1","power":"poweredOff","cpus":2,"memoryMB":2052}]})";
+  std::string error;
+  auto vcenter = VsphereSimulator::Start(options, &error);
+  ASSERT_NE(vcenter, nullptr) << error;
+  auto esxi = VsphereSimulator::Start(options, &error);
+  ASSERT_NE(esxi, nullptr) << error;
+  ScratchDir dir("orvo-fleet");
+  const std::string netrc = (dir.path / "netrc").string();
+  const std::string auth = (dir.path / "auth.conf").string();
+  WriteFile(netrc, "machine 127.0.0.1 login user password pass\n");
+  WriteFile(auth, "[credentials-sim]\nusername=user\npassword=pass\n\n[auth-esx-127.0.0.1]\ncredentials=sim\n");
+  ASSERT_EQ(::chmod(netrc.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(auth.c_str(), 0600), 0);
+
+  const std::string vsphereHost = "127.0.0.1:" + std::to_string(vcenter->Port());
+  const std::string esxHost = "127.0.0.1:" + std::to_string(esxi->Port());
+  RunOptions run;
+  run.args = {"list"};
+  run.env = {{"ORVO_CONNECT", "vsphere://" + vsphereHost + "?no_verify=1 esx://" + esxHost + "/?no_verify=1 " + uri()},
+             {"NETRC", netrc},
+             {"LIBVIRT_AUTH_FILE", auth}};
+  run.timeoutSeconds = 60;
+  const RunResult r = RunProcess(run);
+  std::vector<std::vector<std::string>> table = {{"Status", "Name", "vCPU", "Memory", "Datastore", "Host"}};
+  for (const std::string& host : {vsphereHost, esxHost}) {
+    table.push_back({"Running", "ha-host_VM0", "1", "1", "LocalDS_0", host});
+    table.push_back({"Stopped", "ha-host_VM1", "2", "3", "LocalDS_0", host});  // 2052 MiB: 3 GiB
+  }
+  for (auto row : kRows) {
+    row.push_back(host());
+    table.push_back(row);
+  }
+  EXPECT_EQ(r.out, PlainScreen(table, 3));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(vcenter->Sessions(), 0);
 }
 
 // Hosts that would ask (a host key the client does not know; a key the

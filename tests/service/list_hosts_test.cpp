@@ -147,6 +147,34 @@ TEST_F(ListHostsTest, AMissingHelperSaysWhatToInstall) {
                              "install it");
 }
 
+// vsphere:// URIs go to orvo-vsphere, every other URI to orvo-libvirt, in one
+// run; a missing helper is said once and costs the other helper's URIs
+// nothing, and each Host cell stays what the whole list makes it.
+TEST_F(ListHostsTest, EachSchemeToItsHelper) {
+  EXPECT_EQ(HelperNameFor("vsphere://vc/DC0"), "orvo-vsphere");
+  EXPECT_EQ(HelperNameFor("VSphere://vc"), "orvo-vsphere");
+  EXPECT_EQ(HelperNameFor("vsphere:/vc"), "orvo-libvirt");
+  EXPECT_EQ(HelperNameFor("esx://host"), "orvo-libvirt");
+  EXPECT_EQ(HelperNameFor("vsphere"), "orvo-libvirt");
+
+  entity::MachineList m = list("vsphere://vc/one x://a/two vsphere://vc2/one");
+  EXPECT_EQ(groups(m), (Groups{{"a", {"Z", "Zz", "z", "\u00e9"}}}));
+  EXPECT_TRUE(m.answered);
+  ASSERT_EQ(m.errors.size(), 1u);
+  EXPECT_EQ(m.errors[0], "Error: ORVO_CONNECT is set, but orvo-vsphere is not installed (looked for " + dir_.string() +
+                             "/libexec/orvo/orvo-vsphere and " + dir_.string() +
+                             "/../libexec/orvo/orvo-vsphere); install the package orvo-vsphere beside orvo, or "
+                             "build orvo where libcurl's and libxml2's development files are (Debian: "
+                             "libcurl4-openssl-dev libxml2-dev pkg-config; Homebrew: curl libxml2 pkg-config): "
+                             "configure it again, then build and install it");
+
+  // The same script as orvo-vsphere: both helpers run.
+  fs::copy_file(dir_ / "libexec/orvo/orvo-libvirt", dir_ / "libexec/orvo/orvo-vsphere");
+  m = list("vsphere://vc/one x://a/two");
+  EXPECT_EQ(groups(m), (Groups{{"vc", {"a", "b/1", "b/2"}}, {"a", {"Z", "Zz", "z", "\u00e9"}}}));
+  EXPECT_TRUE(m.errors.empty());
+}
+
 TEST_F(ListHostsTest, HelperIsFoundInTheBuildTreeFirstThenTheInstalledTree) {
   const fs::path prefix = dir_ / "prefix";
   fs::create_directories(prefix / "bin/libexec/orvo");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/entity/label/status.h"
 #include "internal/style/color_mode_override.h"
 #include "internal/text/decimal.h"
 #include "internal/views/vm.h"
