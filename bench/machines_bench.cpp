@@ -72,7 +72,7 @@ void BM_ListScreen100k(benchmark::State& state) {
   output::Stdout().capture = &out;
   for (auto _ : state) {
     out.clear();
-    views::ListMachines(machines);
+    views::ListMachines(machines, views::Layout::RealMachines);
     benchmark::DoNotOptimize(out.data());
   }
   output::Stdout().capture = nullptr;

@@ -1,8 +1,11 @@
 #include "cmd/list.h"
 
+#include <variant>
+
 #include "internal/output/exit.h"
 #include "internal/output/sink.h"
 #include "internal/service/vm.h"
+#include "internal/views/deadline_words.h"
 #include "internal/views/progress.h"
 #include "internal/views/vm.h"
 
@@ -21,19 +24,20 @@ void listAction(cmdline::Command&, const std::vector<std::string>&) {
   hooks.beforeSignalEnd = [&progress] { views::EraseProgress(progress); };
   hooks.beforeStop = [&progress] { views::EraseProgress(progress); };
   hooks.resized = [&progress] { views::RefitProgress(progress); };
-  const service::Sources sources = service::SourcesFromEnvironment();
+  const std::variant<service::Sources, entity::DeadlineRefusal> read = service::SourcesFromEnvironment();
   // A setting it cannot take ends the run before any host is asked, with
   // the status of a command-line error.
-  if (!sources.refusal.empty()) {
-    output::Write(output::Stderr(), sources.refusal + "\n");
+  if (const auto* refusal = std::get_if<entity::DeadlineRefusal>(&read)) {
+    output::Write(output::Stderr(), views::DeadlineRefusalLine(*refusal) + "\n");
     output::Exit(2);
   }
+  const service::Sources& sources = std::get<service::Sources>(read);
   const entity::MachineList machines = service::VMService().List(sources, hooks);
   views::EraseProgress(progress);
-  views::ListMachines(machines);
+  views::ListMachines(machines, service::IsSample(sources) ? views::Layout::Sample : views::Layout::RealMachines);
   // Some machines could not be listed: the screen is shown, and the run
   // still fails, so that a script learns the list is incomplete.
-  if (!machines.errors.empty()) output::Exit(1);
+  if (entity::AnyFailure(machines)) output::Exit(1);
 }
 
 }  // namespace

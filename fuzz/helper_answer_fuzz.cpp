@@ -1,8 +1,8 @@
 // What orvo makes of any bytes a libvirt helper might write, standard error
 // kept whole or as a head and a tail with a gap between: no crash, every
-// error line and every note one line of printable text, no note that passes
-// for an error, the URI shortened in every lead, and every record read back
-// exactly as its own JSON form reads.
+// failure's line and every note's one line of printable text, no note that
+// passes for an error, the URI shortened in every lead, and every record read
+// back exactly as its own JSON form reads.
 #include <cstdint>
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "internal/service/helper_answer.h"
 #include "internal/text/message_line.h"
 #include "internal/text/shorten.h"
+#include "internal/views/error_lines.h"
 
 namespace {
 
@@ -54,20 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   result.out = std::string(in.Rest());
 
   const orvo::service::HostAnswer answer = orvo::service::ReadHelperAnswer(uri, result, "/x/orvo-libvirt", {});
-  for (const std::string& line : answer.errors) {
+  for (const orvo::entity::FailureKind& failure : answer.failures) {
+    const std::string line = orvo::views::FailureLine({uri, "orvo-libvirt", failure});
     ORVO_FUZZ_CHECK(line.starts_with("Error: "), line);
     ORVO_FUZZ_CHECK(printableLine(line), line);
   }
   const std::string lead = orvo::text::MessageURI(uri) + ": ";
   ORVO_FUZZ_CHECK(lead.size() <= 4 * orvo::text::kMessageTextLimit + 2, lead);  // four bytes a character at most
-  for (const std::string& line : answer.notes) {
+  for (const orvo::entity::NoteKind& note : answer.notes) {
+    const std::string line = orvo::views::NoteLine({uri, note});
     ORVO_FUZZ_CHECK(line.starts_with(lead), line);
     // A URI of the user's own that begins so leads every note so.
     if (!lead.starts_with("Error:")) ORVO_FUZZ_CHECK(!line.starts_with("Error:"), line);
     ORVO_FUZZ_CHECK(printableLine(line), line);
   }
   // A failure never passes silently.
-  if (result.end != ChildEnd{orvo::process::Exited{0}}) ORVO_FUZZ_CHECK(!answer.errors.empty(), result.out);
+  if (result.end != ChildEnd{orvo::process::Exited{0}}) ORVO_FUZZ_CHECK(!answer.failures.empty(), result.out);
   for (const auto& vm : answer.vms) {
     std::optional<orvo::entity::VirtualMachineOutput> again = orvo::entity::FromJSON(orvo::entity::ToJSON(vm));
     ORVO_FUZZ_CHECK(again.has_value() && *again == vm, orvo::entity::ToJSON(vm));

@@ -181,12 +181,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // One host's machines, through the sample path's table or the fitted one.
   orvo::entity::MachineList list;
-  list.sample = in.Bit();
+  const orvo::views::Layout layout = in.Bit() ? orvo::views::Layout::Sample : orvo::views::Layout::RealMachines;
   const size_t count = vms.size();
   list.groups = {{"", std::move(vms)}};
   std::string out;
   orvo::output::Stdout().capture = &out;
-  orvo::views::ListMachines(list);
+  orvo::views::ListMachines(list, layout);
   orvo::output::Stdout().capture = nullptr;
 
   ORVO_FUZZ_CHECK(ValidUtf8(out), out);

@@ -1,49 +1,8 @@
 #include "internal/service/connect_uris.h"
 
-#include <algorithm>
-#include <map>
-#include <optional>
-#include <set>
-
 #include "internal/text/ascii.h"
 
 namespace orvo::service {
-namespace {
-
-// Where a URI's authority is: its user info from `start`, its host and port
-// from `host`, up to `end`.
-struct Authority {
-  std::size_t start;
-  std::size_t host;
-  std::size_t end;
-};
-
-std::optional<Authority> authority(std::string_view uri) {
-  const std::size_t marker = uri.find("://");
-  // A scheme holds no path, query or fragment characters; "://" after one of
-  // them is inside the path of a URI without an authority.
-  if (marker == std::string_view::npos || marker == 0 ||
-      uri.substr(0, marker).find_first_of("/?#") != std::string_view::npos)
-    return std::nullopt;
-  const std::size_t start = marker + 3;
-  const std::size_t end = std::min(uri.find_first_of("/?#", start), uri.size());
-  // User info may itself hold "@" only percent-encoded, but the last one is
-  // the separator either way.
-  const std::size_t at = uri.substr(start, end - start).rfind('@');
-  return Authority{start, at == std::string_view::npos ? start : start + at + 1, end};
-}
-
-// The user name says who logs in, not where: a cell shows it only where
-// nothing else tells two URIs apart.
-std::string withoutUserInfo(std::string_view uri) {
-  const std::optional<Authority> at = authority(uri);
-  if (!at) return std::string(uri);
-  std::string out(uri.substr(0, at->start));
-  out += uri.substr(at->host);
-  return out;
-}
-
-}  // namespace
 
 std::vector<std::string> ConnectURIs(std::string_view value) {
   std::vector<std::string> uris;
@@ -55,45 +14,6 @@ std::vector<std::string> ConnectURIs(std::string_view value) {
     if (at > start) uris.emplace_back(value.substr(start, at - start));
   }
   return uris;
-}
-
-std::string URIHost(std::string_view uri) {
-  const std::optional<Authority> at = authority(uri);
-  if (!at) return "";
-  return std::string(uri.substr(at->host, at->end - at->host));
-}
-
-std::vector<std::string> HostCells(const std::vector<std::string>& uris) {
-  // How much of each URI its cell shows: 0 its host (the URI without user
-  // info where it has none), 1 the URI without user info, 2 the URI as given.
-  std::vector<int> levels(uris.size(), 0);
-  auto cellOf = [&](std::size_t i) {
-    if (levels[i] == 2) return uris[i];
-    if (levels[i] == 0) {
-      if (std::string host = URIHost(uris[i]); !host.empty()) return host;
-    }
-    return withoutUserInfo(uris[i]);
-  };
-  std::vector<std::string> cells(uris.size());
-  // A cell that two different URIs share shows more of both, until none is
-  // shared; the URIs as given differ, so this ends.
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (std::size_t i = 0; i < uris.size(); ++i) cells[i] = cellOf(i);
-    std::map<std::string_view, std::size_t> firstWith;  // cell -> the first URI that shows it
-    std::set<std::string_view> clash;
-    for (std::size_t i = 0; i < uris.size(); ++i) {
-      const auto [it, fresh] = firstWith.emplace(cells[i], i);
-      if (!fresh && uris[it->second] != uris[i]) clash.insert(cells[i]);
-    }
-    for (std::size_t i = 0; i < uris.size(); ++i) {
-      if (levels[i] < 2 && clash.contains(cells[i])) {
-        ++levels[i];
-        changed = true;
-      }
-    }
-  }
-  return cells;
 }
 
 }  // namespace orvo::service

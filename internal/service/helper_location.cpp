@@ -7,12 +7,12 @@ namespace orvo::service {
 
 std::string_view HelperNameFor(std::string_view uri) {
   constexpr std::string_view scheme = "vsphere://";
-  if (uri.size() < scheme.size()) return kHelperName;
+  if (uri.size() < scheme.size()) return entity::kLibvirtHelper;
   for (std::size_t i = 0; i < scheme.size(); ++i) {
     const char c = uri[i] >= 'A' && uri[i] <= 'Z' ? static_cast<char>(uri[i] - 'A' + 'a') : uri[i];
-    if (c != scheme[i]) return kHelperName;
+    if (c != scheme[i]) return entity::kLibvirtHelper;
   }
-  return kVSphereHelperName;
+  return entity::kVSphereHelper;
 }
 
 std::vector<std::string> HelperCandidates(const std::string& executable, std::string_view name) {

@@ -4,12 +4,9 @@
 #include <string_view>
 #include <vector>
 
-namespace orvo::service {
+#include "internal/entity/settings.h"
 
-// The programs that list a URI's machines, so that neither libvirt nor the
-// vSphere client's libraries ever load into orvo.
-inline constexpr const char* kHelperName = "orvo-libvirt";
-inline constexpr const char* kVSphereHelperName = "orvo-vsphere";
+namespace orvo::service {
 
 // The helper for a URI: orvo-vsphere for vsphere:// (the scheme in any
 // case), orvo-libvirt for every other URI.
@@ -18,9 +15,10 @@ std::string_view HelperNameFor(std::string_view uri);
 // Where orvo looks for a helper, in order, given the path of its own
 // executable: beside it in a build tree (DIR/libexec/orvo/NAME), then in an
 // installed tree (DIR/../libexec/orvo/NAME).
-std::vector<std::string> HelperCandidates(const std::string& executable, std::string_view name = kHelperName);
+std::vector<std::string> HelperCandidates(const std::string& executable,
+                                          std::string_view name = entity::kLibvirtHelper);
 
 // The first candidate that is an executable file; "" when there is none.
-std::string FindHelper(const std::string& executable, std::string_view name = kHelperName);
+std::string FindHelper(const std::string& executable, std::string_view name = entity::kLibvirtHelper);
 
 }  // namespace orvo::service

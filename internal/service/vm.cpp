@@ -19,18 +19,10 @@ std::vector<entity::VirtualMachineOutput> sample() {
 }  // namespace
 
 entity::MachineList VM::List(const Sources& sources, const process::RunHooks& hooks) const {
-  if (sources.uris.empty()) {
+  if (IsSample(sources)) {
     entity::MachineList list;
     list.groups.push_back({"", sample()});
-    list.sample = true;
     return list;
-  }
-  if (!sources.refusal.empty()) {
-    // No host is asked under a setting that was refused.
-    entity::MachineList refused;
-    refused.errors.push_back(sources.refusal);
-    refused.answered = false;
-    return refused;
   }
   process::ChildLimits limits;
   limits.deadline = sources.deadline;

@@ -1,6 +1,9 @@
 #include "internal/views/vm.h"
 
+#include <map>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "internal/entity/label/status.h"
 #include "internal/output/sink.h"
@@ -9,7 +12,9 @@
 #include "internal/table/table_builder.h"
 #include "internal/text/decimal.h"
 #include "internal/views/display_text.h"
+#include "internal/views/error_lines.h"
 #include "internal/views/fitted_table.h"
+#include "internal/views/host_cells.h"
 #include "internal/width/text_width.h"
 #include "internal/width/truncate.h"
 
@@ -42,11 +47,28 @@ constexpr int kMemoryRank = 3;
 constexpr int kCPURank = 4;
 constexpr int kDatastoreRank = 5;
 
+// The Host cell of each group, told apart among every URI named (and the
+// URI of any group that the list does not name).
+std::vector<std::string> groupHosts(const entity::MachineList& list) {
+  std::vector<std::string> uris = list.uris;
+  const std::set<std::string_view> named(list.uris.begin(), list.uris.end());
+  for (const entity::HostGroup& group : list.groups)
+    if (!named.contains(group.uri)) uris.push_back(group.uri);
+  const std::vector<std::string> cells = HostCells(uris);
+  std::map<std::string_view, std::string_view> cellOf;
+  for (std::size_t i = 0; i < cells.size(); ++i) cellOf.emplace(uris[i], cells[i]);
+  std::vector<std::string> hosts;
+  hosts.reserve(list.groups.size());
+  for (const entity::HostGroup& group : list.groups) hosts.emplace_back(cellOf.at(group.uri));
+  return hosts;
+}
+
 // The screen, for a terminal `terminalColumns` wide: the five columns, and
-// a Host column after them when there are two or more groups. `fitted`: rows
-// never break and cells are never glued (FittedTable); otherwise the table
-// builder fits the table alone.
-std::string screen(const std::vector<entity::HostGroup>& groups, int terminalColumns, bool fitted) {
+// a Host column after them when there are two or more groups (`hosts`, one
+// cell each). `fitted`: rows never break and cells are never glued
+// (FittedTable); otherwise the table builder fits the table alone.
+std::string screen(const std::vector<entity::HostGroup>& groups, const std::vector<std::string>& hosts,
+                   int terminalColumns, bool fitted) {
   const bool withHosts = groups.size() > 1;
   std::size_t total = 0;
   for (const entity::HostGroup& group : groups) total += group.machines.size();
@@ -60,9 +82,10 @@ std::string screen(const std::vector<entity::HostGroup>& groups, int terminalCol
   if (withHosts) columns.push_back({"Host", true, kHostRank, true});
   std::vector<table::TableRow> rows;
   rows.reserve(total);
-  for (const entity::HostGroup& group : groups) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const entity::HostGroup& group = groups[g];
     // Each host is defused once, not once for each of its machines.
-    const std::string host = withHosts ? dataCell(group.host) : std::string();
+    const std::string host = withHosts ? dataCell(hosts[g]) : std::string();
     for (const entity::VirtualMachineOutput& vm : group.machines) {
       // The status label is the program's own text, escape sequences and
       // all; names are data and are shown defused. Built in place: a braced
@@ -101,20 +124,17 @@ std::string screen(const std::vector<entity::HostGroup>& groups, int terminalCol
 
 }  // namespace
 
-std::string MachinesScreen(const entity::MachineList& list, int terminalColumns) {
-  return screen(list.groups, terminalColumns, !list.sample);
+std::string MachinesScreen(const entity::MachineList& list, Layout layout, int terminalColumns) {
+  const std::vector<std::string> hosts = list.groups.size() > 1 ? groupHosts(list) : std::vector<std::string>();
+  return screen(list.groups, hosts, terminalColumns, layout == Layout::RealMachines);
 }
 
-void ListMachines(const entity::MachineList& list) {
+void ListMachines(const entity::MachineList& list, Layout layout) {
   // The screen goes out in one write: one system call instead of three. The
   // error is of no interest: no terminal on standard input reads as width 0,
   // which keeps the natural width.
-  if (list.answered) output::Write(output::Stdout(), MachinesScreen(list, style::QueryTerminalSize(0).columns));
-  if (list.notes.empty() && list.errors.empty()) return;
-  std::string lines;
-  for (const std::string& line : list.notes) lines.append(line).append("\n");
-  for (const std::string& line : list.errors) lines.append(line).append("\n");
-  output::Write(output::Stderr(), lines);
+  if (list.answered) output::Write(output::Stdout(), MachinesScreen(list, layout, style::QueryTerminalSize(0).columns));
+  if (const std::string lines = ErrorLines(list); !lines.empty()) output::Write(output::Stderr(), lines);
 }
 
 }  // namespace orvo::views

@@ -8,18 +8,23 @@
 
 namespace orvo::views {
 
+// How the machine table meets a terminal narrower than it, chosen by what
+// the listing asked for: the built-in sample is fitted by the table builder
+// alone; real machines so that each stays on one line with its figures whole
+// (FittedTable).
+enum class Layout { Sample, RealMachines };
+
 // The screen of `list` for whatever the sources answered, written out: a
 // summary bar (heading, total, machines running), an empty line, and a table
 // with one row per machine on standard output, with a "Host" column after
-// "Datastore" when the list has more than one group, and no table at all when
-// no host answered; then the notes and the error lines, if any, on standard
-// error. The sample machines are fitted by the table builder alone; real ones
-// so that each stays on one line with its figures whole (FittedTable). Write
-// errors are left to the sink.
-void ListMachines(const entity::MachineList& list);
+// "Datastore" when the list has more than one group (its cells tell apart
+// every URI named: HostCells), and no table at all when no host answered;
+// then the notes and the errors, if any, on standard error (ErrorLines).
+// Write errors are left to the sink.
+void ListMachines(const entity::MachineList& list, Layout layout);
 
 // What ListMachines writes on standard output when it shows a table, for a
 // terminal `terminalColumns` wide on standard input (0: none).
-std::string MachinesScreen(const entity::MachineList& list, int terminalColumns);
+std::string MachinesScreen(const entity::MachineList& list, Layout layout, int terminalColumns);
 
 }  // namespace orvo::views

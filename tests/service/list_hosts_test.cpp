@@ -1,6 +1,6 @@
 // Several URIs through a stand-in helper (a shell script where orvo looks
-// for orvo-libvirt): finding it, sorting and grouping the rows, the hosts,
-// and failures that cost no other URI its rows.
+// for orvo-libvirt): finding it, sorting and grouping the rows by URI, and
+// failures that cost no other URI its rows.
 #include "internal/service/list_hosts.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
+using Failures = std::vector<entity::SourceFailure>;
+using entity::HelperReason;
 using process::ChildLimits;
 
 // Answers by the URI's last path segment, and insists on "--" before it.
@@ -64,92 +66,101 @@ Strings names(const std::vector<entity::VirtualMachineOutput>& vms) {
   return out;
 }
 
-// Each group as its Host cell and the names of its machines.
+// Each group as its URI and the names of its machines.
 using Groups = std::vector<std::pair<std::string, Strings>>;
 Groups groups(const entity::MachineList& m) {
   Groups out;
-  for (const entity::HostGroup& group : m.groups) out.emplace_back(group.host, names(group.machines));
+  for (const entity::HostGroup& group : m.groups) out.emplace_back(group.uri, names(group.machines));
   return out;
+}
+
+entity::SourceFailure refused(const std::string& uri, const char* reason) {
+  return {uri, "orvo-libvirt", HelperReason{reason}};
 }
 
 TEST_F(ListHostsTest, OneURIIsOneGroupSortedByNameThenUUID) {
   entity::MachineList m = list("x://h/one");
-  EXPECT_EQ(groups(m), (Groups{{"h", {"a", "b/1", "b/2"}}}));
-  EXPECT_TRUE(m.errors.empty());
+  EXPECT_EQ(groups(m), (Groups{{"x://h/one", {"a", "b/1", "b/2"}}}));
+  EXPECT_EQ(m.uris, Strings{"x://h/one"});
+  EXPECT_TRUE(m.failures.empty());
+  EXPECT_TRUE(m.notes.empty());
+  EXPECT_EQ(m.heldToByOpenFiles, 0u);
   EXPECT_TRUE(m.answered);
-  EXPECT_FALSE(m.sample);
 }
 
 TEST_F(ListHostsTest, NamesSortInByteOrder) {
   entity::MachineList m = list("x://h/two");
   // "Z" (0x5A) < "Zz" < "z" (0x7A) < "é" (0xC3 0xA9): bytes, not the locale.
-  EXPECT_EQ(groups(m), (Groups{{"h", {"Z", "Zz", "z", "\u00e9"}}}));
+  EXPECT_EQ(groups(m), (Groups{{"x://h/two", {"Z", "Zz", "z", "\u00e9"}}}));
 }
 
-TEST_F(ListHostsTest, SeveralURIsAreGroupedInTheirOrderWithTheirHosts) {
+TEST_F(ListHostsTest, SeveralURIsAreGroupedInTheirOrder) {
   entity::MachineList m = list("x://root@b:2222/two test:///one x://[::1]:22/empty x://a/one");
-  EXPECT_EQ(groups(m), (Groups{{"b:2222", {"Z", "Zz", "z", "\u00e9"}},
+  EXPECT_EQ(groups(m), (Groups{{"x://root@b:2222/two", {"Z", "Zz", "z", "\u00e9"}},
                                {"test:///one", {"a", "b/1", "b/2"}},
-                               {"[::1]:22", {}},
-                               {"a", {"a", "b/1", "b/2"}}}));
-  EXPECT_TRUE(m.errors.empty());
+                               {"x://[::1]:22/empty", {}},
+                               {"x://a/one", {"a", "b/1", "b/2"}}}));
+  EXPECT_TRUE(m.failures.empty());
 }
 
 // A URI named again is the same host: listed once, where it was first named,
 // and its failure said once. Only the same text is the same URI.
 TEST_F(ListHostsTest, AURINamedAgainIsListedOnceWhereFirstNamed) {
   entity::MachineList m = list("x://b/two x://a/one x://b/two x://c/fail x://a/one x://c/fail");
-  EXPECT_EQ(groups(m), (Groups{{"b", {"Z", "Zz", "z", "\u00e9"}}, {"a", {"a", "b/1", "b/2"}}, {"c", {}}}));
-  EXPECT_EQ(m.errors, Strings{"Error: x://c/fail: Connection refused"});
+  EXPECT_EQ(
+      groups(m),
+      (Groups{{"x://b/two", {"Z", "Zz", "z", "\u00e9"}}, {"x://a/one", {"a", "b/1", "b/2"}}, {"x://c/fail", {}}}));
+  EXPECT_EQ(m.uris, (Strings{"x://b/two", "x://a/one", "x://c/fail"}));
+  EXPECT_EQ(m.failures, Failures{refused("x://c/fail", "Connection refused")});
 
-  EXPECT_EQ(groups(list("x://a/one x://a/one")), (Groups{{"a", {"a", "b/1", "b/2"}}}));
+  EXPECT_EQ(groups(list("x://a/one x://a/one")), (Groups{{"x://a/one", {"a", "b/1", "b/2"}}}));
   EXPECT_EQ(groups(list("x://a/one x://a//one")),
             (Groups{{"x://a/one", {"a", "b/1", "b/2"}}, {"x://a//one", {"a", "b/1", "b/2"}}}));
 }
 
 TEST_F(ListHostsTest, AFailedURICostsTheOthersNothing) {
   entity::MachineList m = list("x://a/fail x://b/one x://c/unknown");
-  EXPECT_EQ(groups(m), (Groups{{"a", {}}, {"b", {"a", "b/1", "b/2"}}, {"c", {}}}));
-  EXPECT_EQ(m.errors, (Strings{"Error: x://a/fail: Connection refused", "Error: x://c/unknown: unknown"}));
+  EXPECT_EQ(groups(m), (Groups{{"x://a/fail", {}}, {"x://b/one", {"a", "b/1", "b/2"}}, {"x://c/unknown", {}}}));
+  EXPECT_EQ(m.failures, (Failures{refused("x://a/fail", "Connection refused"), refused("x://c/unknown", "unknown")}));
   EXPECT_TRUE(m.answered);
 
   entity::MachineList none = list("x://a/fail");
-  EXPECT_EQ(groups(none), (Groups{{"a", {}}}));
-  EXPECT_EQ(none.errors, Strings{"Error: x://a/fail: Connection refused"});
+  EXPECT_EQ(groups(none), (Groups{{"x://a/fail", {}}}));
+  EXPECT_EQ(none.failures, Failures{refused("x://a/fail", "Connection refused")});
   EXPECT_FALSE(none.answered);
 }
 
 TEST_F(ListHostsTest, AURIThatBeginsWithADashIsStillAURI) {
   entity::MachineList m = list("-dash");
   EXPECT_EQ(groups(m), (Groups{{"-dash", {"dash"}}}));
-  EXPECT_TRUE(m.errors.empty());
+  EXPECT_TRUE(m.failures.empty());
 }
 
 TEST_F(ListHostsTest, AHostThatDoesNotAnswerIsGivenUp) {
   ChildLimits quick;
   quick.deadline = std::chrono::milliseconds(300);
   entity::MachineList m = list("x://slow/hang x://a/one", quick);
-  EXPECT_EQ(groups(m), (Groups{{"slow", {}}, {"a", {"a", "b/1", "b/2"}}}));
-  EXPECT_EQ(m.errors, Strings{"Error: x://slow/hang: no answer within 0.3 s (ORVO_TIMEOUT)"});
+  EXPECT_EQ(groups(m), (Groups{{"x://slow/hang", {}}, {"x://a/one", {"a", "b/1", "b/2"}}}));
+  EXPECT_EQ(m.failures, (Failures{{"x://slow/hang", "orvo-libvirt", entity::NoAnswerInTime{quick.deadline}}}));
 }
 
-TEST_F(ListHostsTest, AMissingHelperSaysWhatToInstall) {
+TEST_F(ListHostsTest, AMissingHelperIsFoundMissingOnceWithWhereItWasLookedFor) {
   fs::remove(dir_ / "libexec/orvo/orvo-libvirt");
-  entity::MachineList m = list("x://a/one");
+  entity::MachineList m = list("x://a/one x://b/one");
   EXPECT_TRUE(m.groups.empty());
+  EXPECT_EQ(m.uris, (Strings{"x://a/one", "x://b/one"}));
   EXPECT_FALSE(m.answered);
-  ASSERT_EQ(m.errors.size(), 1u);
-  EXPECT_EQ(m.errors[0], "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed (looked for " + dir_.string() +
-                             "/libexec/orvo/orvo-libvirt and " + dir_.string() +
-                             "/../libexec/orvo/orvo-libvirt); install the package orvo-libvirt beside orvo, or "
-                             "build orvo where libvirt's development files are (Debian: libvirt-dev libxml2-dev "
-                             "pkg-config; Homebrew: libvirt pkg-config): configure it again, then build and "
-                             "install it");
+  EXPECT_TRUE(m.failures.empty());
+  const std::vector<entity::MissingHelper> missing = {
+      {"orvo-libvirt",
+       {dir_.string() + "/libexec/orvo/orvo-libvirt", dir_.string() + "/../libexec/orvo/orvo-libvirt"}}};
+  EXPECT_EQ(m.missingHelpers, missing);
 }
 
 // vsphere:// URIs go to orvo-vsphere, every other URI to orvo-libvirt, in one
-// run; a missing helper is said once and costs the other helper's URIs
-// nothing, and each Host cell stays what the whole list makes it.
+// run; a missing helper is found missing once and costs the other helper's
+// URIs nothing, and every URI named stays in the list's URIs, so that Host
+// cells are what the whole list makes them.
 TEST_F(ListHostsTest, EachSchemeToItsHelper) {
   EXPECT_EQ(HelperNameFor("vsphere://vc/DC0"), "orvo-vsphere");
   EXPECT_EQ(HelperNameFor("VSphere://vc"), "orvo-vsphere");
@@ -158,21 +169,38 @@ TEST_F(ListHostsTest, EachSchemeToItsHelper) {
   EXPECT_EQ(HelperNameFor("vsphere"), "orvo-libvirt");
 
   entity::MachineList m = list("vsphere://vc/one x://a/two vsphere://vc2/one");
-  EXPECT_EQ(groups(m), (Groups{{"a", {"Z", "Zz", "z", "\u00e9"}}}));
+  EXPECT_EQ(groups(m), (Groups{{"x://a/two", {"Z", "Zz", "z", "\u00e9"}}}));
+  EXPECT_EQ(m.uris, (Strings{"vsphere://vc/one", "x://a/two", "vsphere://vc2/one"}));
   EXPECT_TRUE(m.answered);
-  ASSERT_EQ(m.errors.size(), 1u);
-  EXPECT_EQ(m.errors[0], "Error: ORVO_CONNECT is set, but orvo-vsphere is not installed (looked for " + dir_.string() +
-                             "/libexec/orvo/orvo-vsphere and " + dir_.string() +
-                             "/../libexec/orvo/orvo-vsphere); install the package orvo-vsphere beside orvo, or "
-                             "build orvo where libcurl's and libxml2's development files are (Debian: "
-                             "libcurl4-openssl-dev libxml2-dev pkg-config; Homebrew: curl libxml2 pkg-config): "
-                             "configure it again, then build and install it");
+  EXPECT_TRUE(m.failures.empty());
+  ASSERT_EQ(m.missingHelpers.size(), 1u);
+  EXPECT_EQ(m.missingHelpers[0].name, "orvo-vsphere");
+  EXPECT_EQ(m.missingHelpers[0].lookedFor,
+            (Strings{dir_.string() + "/libexec/orvo/orvo-vsphere", dir_.string() + "/../libexec/orvo/orvo-vsphere"}));
 
-  // The same script as orvo-vsphere: both helpers run.
+  // The same script as orvo-vsphere: both helpers run, and each failure
+  // names its own.
   fs::copy_file(dir_ / "libexec/orvo/orvo-libvirt", dir_ / "libexec/orvo/orvo-vsphere");
-  m = list("vsphere://vc/one x://a/two");
-  EXPECT_EQ(groups(m), (Groups{{"vc", {"a", "b/1", "b/2"}}, {"a", {"Z", "Zz", "z", "\u00e9"}}}));
-  EXPECT_TRUE(m.errors.empty());
+  m = list("vsphere://vc/one x://a/two vsphere://vc/hang x://a/hang", ChildLimits{std::chrono::milliseconds(300)});
+  EXPECT_EQ(groups(m), (Groups{{"vsphere://vc/one", {"a", "b/1", "b/2"}},
+                               {"x://a/two", {"Z", "Zz", "z", "\u00e9"}},
+                               {"vsphere://vc/hang", {}},
+                               {"x://a/hang", {}}}));
+  EXPECT_TRUE(m.missingHelpers.empty());
+  const entity::NoAnswerInTime late{std::chrono::milliseconds(300)};
+  EXPECT_EQ(m.failures, (Failures{{"vsphere://vc/hang", "orvo-vsphere", late}, {"x://a/hang", "orvo-libvirt", late}}));
+}
+
+// The helper's other lines of standard error are notes of its URI, in the
+// order the URIs were named.
+TEST_F(ListHostsTest, NotesKeepTheirURI) {
+  std::ofstream(dir_ / "libexec/orvo/orvo-libvirt")
+      << "#!/bin/sh\necho \"debug : $2\" >&2\necho \"Error: $2: down\" >&2\nexit 1\n";
+  entity::MachineList m = list("x://a x://b");
+  EXPECT_EQ(m.notes, (std::vector<entity::SourceNote>{{"x://a", entity::HelperLine{"debug : x://a"}},
+                                                      {"x://b", entity::HelperLine{"debug : x://b"}}}));
+  EXPECT_EQ(m.failures, (Failures{refused("x://a", "down"), refused("x://b", "down")}));
+  EXPECT_FALSE(m.answered);
 }
 
 TEST_F(ListHostsTest, HelperIsFoundInTheBuildTreeFirstThenTheInstalledTree) {

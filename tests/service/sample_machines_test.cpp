@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 #include <type_traits>
+#include <variant>
 
 #include "internal/service/uuid.h"
 
@@ -23,17 +24,17 @@ const std::regex& version4Pattern() {
   return pattern;
 }
 
-// The sample's one group: no URIs, no host.
+// The sample's one group: no URIs, nothing wrong.
 std::vector<VirtualMachineOutput> sampleOf(const entity::MachineList& list) {
-  EXPECT_TRUE(list.sample);
   EXPECT_TRUE(list.answered);
-  EXPECT_TRUE(list.errors.empty());
+  EXPECT_TRUE(list.uris.empty());
+  EXPECT_FALSE(entity::AnyFailure(list));
   EXPECT_TRUE(list.notes.empty());
   if (list.groups.size() != 1) {
     ADD_FAILURE() << list.groups.size() << " groups";
     return {};
   }
-  EXPECT_EQ(list.groups[0].host, "");
+  EXPECT_EQ(list.groups[0].uri, "");
   return list.groups[0].machines;
 }
 
@@ -118,36 +119,40 @@ TEST(VMServiceTest, ListingTakesItsSourcesAndNotTheEnvironment) {
   }
   // The URIs and the executable are the ones given: the helper is looked
   // for beside that executable.
-  // A refused setting: no host is asked, not even the helper looked for.
-  Sources refused = sources({"x://a"}, "/nonexistent/bin/orvo");
-  refused.refusal = "Error: ORVO_TIMEOUT: must be more than 0 seconds, not \"0\"";
-  const entity::MachineList none = VMService().List(refused);
-  EXPECT_EQ(none.errors, std::vector<std::string>{refused.refusal});
-  EXPECT_TRUE(none.groups.empty());
-  EXPECT_FALSE(none.answered);
-
   const entity::MachineList list = VMService().List(sources({"x://a", "x://b"}, "/nonexistent/bin/orvo"));
-  EXPECT_FALSE(list.sample);
+  EXPECT_FALSE(IsSample(sources({"x://a", "x://b"}, "")));
   EXPECT_FALSE(list.answered);
   EXPECT_TRUE(list.groups.empty());
-  ASSERT_EQ(list.errors.size(), 1u);
-  EXPECT_TRUE(list.errors[0].starts_with(
-      "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed (looked for "
-      "/nonexistent/bin/libexec/orvo/orvo-libvirt and /nonexistent/bin/../libexec/orvo/orvo-libvirt); "))
-      << list.errors[0];
+  EXPECT_EQ(list.uris, (std::vector<std::string>{"x://a", "x://b"}));
+  EXPECT_EQ(list.missingHelpers,
+            (std::vector<entity::MissingHelper>{
+                {"orvo-libvirt",
+                 {"/nonexistent/bin/libexec/orvo/orvo-libvirt", "/nonexistent/bin/../libexec/orvo/orvo-libvirt"}}}));
 }
 
 TEST(SourcesTest, ReadFromTheEnvironment) {
+  // The sample reads no deadline: a value it cannot take refuses nothing.
+  ScopedVariable badTimeout("ORVO_TIMEOUT", "soon");
   {
     ScopedVariable set("ORVO_CONNECT", " \t");
-    const Sources none = SourcesFromEnvironment();
-    EXPECT_TRUE(none.uris.empty());
+    const auto read = SourcesFromEnvironment();
+    ASSERT_TRUE(std::holds_alternative<Sources>(read));
+    const Sources& none = std::get<Sources>(read);
+    EXPECT_TRUE(IsSample(none));
     EXPECT_EQ(none.executable, "");  // the sample looks for no helper
   }
   ScopedVariable set("ORVO_CONNECT", "test:///default\tqemu+ssh://root@a/system");
-  const Sources two = SourcesFromEnvironment();
+  // A deadline it cannot take: nothing to ask, only why.
+  EXPECT_EQ(std::get<entity::DeadlineRefusal>(SourcesFromEnvironment()),
+            (entity::DeadlineRefusal{entity::DeadlineRefusal::Why::NotANumber, "soon"}));
+
+  ScopedVariable timeout("ORVO_TIMEOUT", "2.5");
+  const auto read = SourcesFromEnvironment();
+  ASSERT_TRUE(std::holds_alternative<Sources>(read));
+  const Sources& two = std::get<Sources>(read);
   EXPECT_EQ(two.uris, (std::vector<std::string>{"test:///default", "qemu+ssh://root@a/system"}));
   EXPECT_TRUE(two.executable.ends_with("/service_sample_machines_test")) << two.executable;
+  EXPECT_EQ(two.deadline, std::chrono::milliseconds(2500));
 }
 
 bool failingSource(void*, size_t) { return false; }

@@ -10,6 +10,7 @@
 #include "internal/entity/label/status.h"
 #include "internal/style/color_mode_override.h"
 #include "internal/text/decimal.h"
+#include "internal/views/host_cells.h"
 #include "internal/views/vm.h"
 #include "tests/views/fit_check.h"
 
@@ -224,18 +225,21 @@ TEST(FittedMachineTable, ScreensAtEachWidth) {
   style::ScopedColorMode plain(style::ColorMode::Plain);
   for (bool twoHosts : {true, false}) {
     for (const auto& [width, table] : twoHosts ? twoHostTables() : oneHostTables()) {
-      EXPECT_EQ(MachinesScreen(fleet(twoHosts), width), kBar + table)
+      EXPECT_EQ(MachinesScreen(fleet(twoHosts), Layout::RealMachines, width), kBar + table)
           << width << " columns, " << (twoHosts ? "two hosts" : "one host");
     }
   }
 }
 
 std::vector<fitcheck::Shown> shown(const entity::MachineList& machines) {
+  std::vector<std::string> uris;
+  for (const entity::HostGroup& group : machines.groups) uris.push_back(group.uri);
+  const std::vector<std::string> hosts = HostCells(uris);
   std::vector<fitcheck::Shown> rows;
-  for (const entity::HostGroup& group : machines.groups) {
-    for (const entity::VirtualMachineOutput& vm : group.machines) {
+  for (std::size_t g = 0; g < machines.groups.size(); ++g) {
+    for (const entity::VirtualMachineOutput& vm : machines.groups[g].machines) {
       rows.push_back({entity::String(vm.Status), vm.Name, text::Decimal(vm.CPU), text::Decimal(vm.Memory),
-                      vm.DatastoreName, machines.groups.size() > 1 ? group.host : ""});
+                      vm.DatastoreName, machines.groups.size() > 1 ? hosts[g] : ""});
     }
   }
   return rows;
@@ -260,10 +264,10 @@ TEST(FittedMachineTable, EveryWidthUpToTheNaturalOneKeepsEveryRowReadable) {
                       {"test:///var/lib/orvo/fixtures/datacentre-west/rack-a/hypervisor-node-0018/node.xml",
                        {{"", VMStatus::Stopped, "db", false, 2, "fast", 4}}}};
   for (const entity::MachineList& machines : {fleet(true), fleet(false), extremes, manyHosts, nodeFiles}) {
-    const std::string natural = MachinesScreen(machines, 0);
+    const std::string natural = MachinesScreen(machines, Layout::RealMachines, 0);
     const int naturalWidth = fitcheck::NaturalWidth(natural);
     for (int width = 1; width <= naturalWidth + 2; ++width) {
-      const std::string screen = MachinesScreen(machines, width);
+      const std::string screen = MachinesScreen(machines, Layout::RealMachines, width);
       for (const std::string& fault : fitcheck::Faults(screen, shown(machines), machines.groups.size() > 1, width)) {
         ADD_FAILURE() << width << " columns: " << fault << "\n" << screen;
       }
@@ -287,14 +291,16 @@ TEST(FittedMachineTable, HostCellsThatWouldLookAlikeAreCutAtTheirStarts) {
                        {b, {{"", VMStatus::Stopped, "db", false, 1, "", 1}}}};
     return machines;
   };
-  EXPECT_EQ(MachinesScreen(twoHosts("test:///srv/nodes/rack-a/a.xml", "test:///srv/nodes/rack-a/b.xml"), 30),
+  EXPECT_EQ(MachinesScreen(twoHosts("test:///srv/nodes/rack-a/a.xml", "test:///srv/nodes/rack-a/b.xml"),
+                           Layout::RealMachines, 30),
             " Virtual machines  Total: 2  Run: 1 \n\n"
             "Status   Name  Host           \n" +
                 Rule(30) +
                 "\n"
                 "Running  web   …s/rack-a/a.xml\n"
                 "Stopped  db    …s/rack-a/b.xml\n");
-  EXPECT_EQ(MachinesScreen(twoHosts("kvm-node-17.dc-west.example.net", "kvm-node-18.dc-west.example.net"), 30),
+  EXPECT_EQ(MachinesScreen(twoHosts("kvm-node-17.dc-west.example.net", "kvm-node-18.dc-west.example.net"),
+                           Layout::RealMachines, 30),
             " Virtual machines  Total: 2  Run: 1 \n\n"
             "Status   Name  Host           \n" +
                 Rule(30) +
@@ -329,7 +335,8 @@ TEST(FittedMachineTable, WideCharactersAreCutWhole) {
   };
   // clang-format on
   for (const auto& [width, table] : tables) {
-    EXPECT_EQ(MachinesScreen(machines, width), " Virtual machines  Total: 2  Run: 1 \n\n" + table) << width;
+    EXPECT_EQ(MachinesScreen(machines, Layout::RealMachines, width), " Virtual machines  Total: 2  Run: 1 \n\n" + table)
+        << width;
   }
 }
 
@@ -364,11 +371,11 @@ TEST(FittedMachineTable, InColourLabelsStayWholeAndEveryColourIsClosed) {
       std::string plainScreen;
       {
         style::ScopedColorMode mode(style::ColorMode::Palette256);
-        coloured = MachinesScreen(fleet(twoHosts), width);
+        coloured = MachinesScreen(fleet(twoHosts), Layout::RealMachines, width);
       }
       {
         style::ScopedColorMode mode(style::ColorMode::Plain);
-        plainScreen = MachinesScreen(fleet(twoHosts), width);
+        plainScreen = MachinesScreen(fleet(twoHosts), Layout::RealMachines, width);
       }
       const std::vector<std::string> lines = fitcheck::SplitLines(coloured);
       std::string stripped;
@@ -397,8 +404,7 @@ TEST(FittedMachineTable, TheSampleKeepsItsOwnFitting) {
   sample.groups = {{"",
                     {{"", VMStatus::Creating, "Velmora VM", false, 8, "datastore", 8},
                      {"", VMStatus::Running, "Velmora VM2", true, 18, "datastore2", 8}}}};
-  sample.sample = true;
-  EXPECT_EQ(MachinesScreen(sample, 40),
+  EXPECT_EQ(MachinesScreen(sample, Layout::Sample, 40),
             " Virtual machines  Total: 2  Run: 1 \n\n"
             "Status   Name        v  Me  Datastore   \n" +
                 Rule(40) +

@@ -20,16 +20,14 @@ const std::vector<VirtualMachineOutput> kSample = {
     {"1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d", VMStatus::Running, "Velmora VM2", true, 18, "datastore2", 8},
 };
 
-// Machines as the sample path lists them: one group, fitted by the table
-// builder.
+// Machines as the sample path lists them: one group without a URI.
 entity::MachineList sample(std::vector<VirtualMachineOutput> vms) {
   entity::MachineList list;
   list.groups = {{"", std::move(vms)}};
-  list.sample = true;
   return list;
 }
 
-// Two or more groups: the machines of each with its Host cell.
+// Two or more groups: the machines of each with its URI.
 entity::MachineList grouped(std::vector<entity::HostGroup> groups) {
   entity::MachineList list;
   list.groups = std::move(groups);
@@ -71,7 +69,7 @@ class ListViewTest : public ::testing::Test {
 
 TEST_F(ListViewTest, SampleScreenPlain) {
   style::ScopedColorMode plain(style::ColorMode::Plain);
-  ListMachines(sample(kSample));
+  ListMachines(sample(kSample), Layout::Sample);
   EXPECT_EQ(err_, "");
   EXPECT_EQ(out_,
             " Virtual machines  Total: 2  Run: 1 \n"
@@ -103,7 +101,7 @@ TEST_F(ListViewTest, SampleScreenInColour) {
   for (const Case& c : cases) {
     out_.clear();
     style::ScopedColorMode guard(c.mode);
-    ListMachines(sample(kSample));
+    ListMachines(sample(kSample), Layout::Sample);
     EXPECT_EQ(out_, std::string(c.bar) +
                         "\n\n"
                         "\x1b[1;92mStatus\x1b[0m    \x1b[1;92mName\x1b[0m         \x1b[1;92mvCPU\x1b[0m  "
@@ -116,7 +114,7 @@ TEST_F(ListViewTest, SampleScreenInColour) {
 
 TEST_F(ListViewTest, EmptyList) {
   style::ScopedColorMode plain(style::ColorMode::Plain);
-  ListMachines(sample({}));
+  ListMachines(sample({}), Layout::Sample);
   std::string rule;
   for (int i = 0; i < 39; ++i) rule += "─";
   EXPECT_EQ(out_, " Virtual machines  Total: 0  Run: 0 \n\nStatus  Name  vCPU  Memory  Datastore  \n" + rule + "\n");
@@ -125,13 +123,14 @@ TEST_F(ListViewTest, EmptyList) {
 TEST_F(ListViewTest, OnlyRunningMachinesCountAsRunningAndUnnamedStatesShowUnknown) {
   style::ScopedColorMode mode(style::ColorMode::Palette256);
   ListMachines(sample({
-      {"", VMStatus::Running, "a", false, 1, "d", 1},
-      {"", VMStatus::Paused, "b", false, -2, "d", 0},
-      {"", VMStatus::Creating, "c", false, 0, "d", 0},
-      {"", VMStatus{0}, "e", false, 0, "d", 0},
-      {"", VMStatus{7}, "f", true, 0, "d", 0},
-      {"", VMStatus::Running, "g", false, 0, "d", -9223372036854775807 - 1},
-  }));
+                   {"", VMStatus::Running, "a", false, 1, "d", 1},
+                   {"", VMStatus::Paused, "b", false, -2, "d", 0},
+                   {"", VMStatus::Creating, "c", false, 0, "d", 0},
+                   {"", VMStatus{0}, "e", false, 0, "d", 0},
+                   {"", VMStatus{7}, "f", true, 0, "d", 0},
+                   {"", VMStatus::Running, "g", false, 0, "d", -9223372036854775807 - 1},
+               }),
+               Layout::Sample);
   EXPECT_EQ(out_,
             "\x1b[48;5;21m \x1b[0m\x1b[3;97;48;5;21mVirtual machines\x1b[0m\x1b[48;5;21m \x1b[0m"
             "\x1b[48;5;238m \x1b[0m\x1b[3;97;48;5;238mTotal: 6\x1b[0m\x1b[48;5;238m \x1b[0m"
@@ -150,7 +149,8 @@ TEST_F(ListViewTest, OnlyRunningMachinesCountAsRunningAndUnnamedStatesShowUnknow
 
 TEST_F(ListViewTest, UUIDAndAutostartAreNotShown) {
   style::ScopedColorMode plain(style::ColorMode::Plain);
-  ListMachines(sample({{"0b6d4c9e-8f0a-4c1e-9a55-2f1e3d4c5b6a", VMStatus::Stopped, "n", true, 1, "d", 2}}));
+  ListMachines(sample({{"0b6d4c9e-8f0a-4c1e-9a55-2f1e3d4c5b6a", VMStatus::Stopped, "n", true, 1, "d", 2}}),
+               Layout::Sample);
   EXPECT_EQ(out_,
             " Virtual machines  Total: 1  Run: 0 \n\n"
             "Status   Name  vCPU  Memory  Datastore  \n"
@@ -161,7 +161,7 @@ TEST_F(ListViewTest, UUIDAndAutostartAreNotShown) {
 TEST_F(ListViewTest, NamesCannotDriveTheTerminal) {
   // A hostile name would otherwise clear the screen and break the row.
   style::ScopedColorMode plain(style::ColorMode::Plain);
-  ListMachines(sample({{"", VMStatus::Running, "evil\x1b[2J\nname", false, 1, "d\r", 2}}));
+  ListMachines(sample({{"", VMStatus::Running, "evil\x1b[2J\nname", false, 1, "d\r", 2}}), Layout::Sample);
   EXPECT_EQ(out_,
             " Virtual machines  Total: 1  Run: 1 \n\n"
             "Status   Name           vCPU  Memory  Datastore  \n"
@@ -186,7 +186,7 @@ TEST_F(ListViewTest, OverlongDataIsCutAt256Cells) {
   };
   for (const Case& c : cases) {
     out_.clear();
-    ListMachines(sample({{"", VMStatus::Running, c.name, false, 1, c.name, 1}}));
+    ListMachines(sample({{"", VMStatus::Running, c.name, false, 1, c.name, 1}}), Layout::Sample);
     const std::size_t row = out_.rfind("Running  ");
     ASSERT_NE(row, std::string::npos);
     EXPECT_EQ(out_.substr(row), "Running  " + c.shown + "  1     1       " + c.shown + "  \n") << c.name.size();
@@ -195,12 +195,14 @@ TEST_F(ListViewTest, OverlongDataIsCutAt256Cells) {
 
 TEST_F(ListViewTest, HostColumnAfterDatastore) {
   style::ScopedColorMode plain(style::ColorMode::Plain);
-  // A group without machines shows nothing of its host.
+  // A group without machines shows nothing of its host; a URI without an
+  // authority is its own cell, defused.
   ListMachines(
-      grouped({{"kvm1:2222",
+      grouped({{"qemu+ssh://root@kvm1:2222/system",
                 {{"", VMStatus::Running, "a", false, 2, "fast", 2}, {"", VMStatus::Stopped, "b", false, 1, "", 1}}},
                {"evil\x1b[2J\n", {}},
-               {"\x1b]0;t\x07h", {{"", VMStatus::Paused, "c", false, 4, "slow", 16}}}}));
+               {"\x1b]0;t\x07h", {{"", VMStatus::Paused, "c", false, 4, "slow", 16}}}}),
+      Layout::RealMachines);
   EXPECT_EQ(out_,
             " Virtual machines  Total: 3  Run: 1 \n\n"
             "Status   Name  vCPU  Memory  Datastore  Host       \n"
@@ -211,9 +213,26 @@ TEST_F(ListViewTest, HostColumnAfterDatastore) {
   EXPECT_EQ(err_, "");
 }
 
+// The Host cells tell apart every URI named, also one that was not asked
+// (its helper missing): they stay what the whole list makes them.
+TEST_F(ListViewTest, HostCellsToldApartAmongEveryURINamed) {
+  style::ScopedColorMode plain(style::ColorMode::Plain);
+  entity::MachineList machines = grouped({{"x://root@h/b", {{"", VMStatus::Running, "a", false, 1, "d", 1}}},
+                                          {"x://k/c", {{"", VMStatus::Stopped, "b", false, 1, "d", 1}}}});
+  const std::string alone = MachinesScreen(machines, Layout::RealMachines, 0);
+  EXPECT_EQ(alone.substr(alone.find("Running")),
+            "Running  a     1     1       d          h     \n"
+            "Stopped  b     1     1       d          k     \n");
+  machines.uris = {"vsphere://h/a", "x://root@h/b", "x://k/c"};
+  const std::string named = MachinesScreen(machines, Layout::RealMachines, 0);
+  EXPECT_EQ(named.substr(named.find("Running")),
+            "Running  a     1     1       d          x://h/b  \n"
+            "Stopped  b     1     1       d          k        \n");
+}
+
 TEST_F(ListViewTest, HostColumnInColour) {
   style::ScopedColorMode mode(style::ColorMode::Palette256);
-  ListMachines(grouped({{"h1", {}}, {"h2", {{"", VMStatus::Running, "a", false, 1, "d", 1}}}}));
+  ListMachines(grouped({{"h1", {}}, {"h2", {{"", VMStatus::Running, "a", false, 1, "d", 1}}}}), Layout::RealMachines);
   const std::string table = out_.substr(out_.find("\n\n") + 2);
   EXPECT_EQ(table,
             "\x1b[1;92mStatus\x1b[0m   \x1b[1;92mName\x1b[0m  \x1b[1;92mvCPU\x1b[0m  "
@@ -226,9 +245,10 @@ TEST_F(ListViewTest, HostColumnInColour) {
 TEST_F(ListViewTest, ErrorsFollowTheScreenOnStandardError) {
   style::ScopedColorMode plain(style::ColorMode::Plain);
   entity::MachineList machines = grouped({{"h1", {{"", VMStatus::Running, "a", false, 1, "d", 1}}}, {"h2", {}}});
-  machines.errors = {"Error: x://h2/system: Connection refused", "Error: x://h3: no answer within 10 s"};
-  machines.notes = {"x://h1: debug : a log line"};
-  ListMachines(machines);
+  machines.failures = {{"x://h2/system", "orvo-libvirt", entity::HelperReason{"Connection refused"}},
+                       {"x://h3", "orvo-libvirt", entity::NoAnswerInTime{std::chrono::milliseconds(10'000)}}};
+  machines.notes = {{"x://h1", entity::HelperLine{"debug : a log line"}}};
+  ListMachines(machines, Layout::RealMachines);
   EXPECT_EQ(out_,
             " Virtual machines  Total: 1  Run: 1 \n\n"
             "Status   Name  vCPU  Memory  Datastore  Host  \n"
@@ -236,17 +256,21 @@ TEST_F(ListViewTest, ErrorsFollowTheScreenOnStandardError) {
             "Running  a     1     1       d          h1    \n");
   EXPECT_EQ(err_,
             "x://h1: debug : a log line\nError: x://h2/system: Connection refused\nError: x://h3: no answer within 10 "
-            "s\n");
+            "s (ORVO_TIMEOUT)\n");
 }
 
 TEST_F(ListViewTest, NoTableWhenNoHostAnswered) {
   style::ScopedColorMode plain(style::ColorMode::Plain);
   entity::MachineList machines;
   machines.answered = false;
-  machines.errors = {"Error: ORVO_CONNECT is set, but orvo-libvirt is not installed"};
-  ListMachines(machines);
+  machines.missingHelpers = {{"orvo-libvirt", {"/x/orvo-libvirt"}}};
+  ListMachines(machines, Layout::RealMachines);
   EXPECT_EQ(out_, "");
-  EXPECT_EQ(err_, "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed\n");
+  EXPECT_EQ(err_,
+            "Error: ORVO_CONNECT is set, but orvo-libvirt is not installed (looked for /x/orvo-libvirt); install the "
+            "package orvo-libvirt beside orvo, or build orvo where libvirt's development files are (Debian: "
+            "libvirt-dev libxml2-dev pkg-config; Homebrew: libvirt pkg-config): configure it again, then build and "
+            "install it\n");
 }
 
 }  // namespace
