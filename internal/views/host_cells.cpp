@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace orvo::views {
 namespace {
@@ -80,6 +81,20 @@ std::vector<std::string> HostCells(const std::vector<std::string>& uris) {
     }
   }
   return cells;
+}
+
+std::vector<std::string> GroupHostCells(const entity::MachineList& list) {
+  std::vector<std::string> uris = list.uris;
+  const std::set<std::string_view> named(list.uris.begin(), list.uris.end());
+  for (const entity::HostGroup& group : list.groups)
+    if (!named.contains(group.uri)) uris.push_back(group.uri);
+  const std::vector<std::string> cells = HostCells(uris);
+  std::map<std::string_view, std::string_view> cellOf;
+  for (std::size_t i = 0; i < cells.size(); ++i) cellOf.emplace(uris[i], cells[i]);
+  std::vector<std::string> hosts;
+  hosts.reserve(list.groups.size());
+  for (const entity::HostGroup& group : list.groups) hosts.emplace_back(cellOf.at(group.uri));
+  return hosts;
 }
 
 }  // namespace orvo::views

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/entity/machine_list.h"
+
 namespace orvo::views {
 
 // The host of a connection URI as the Host column shows it: the authority
@@ -20,5 +22,10 @@ std::string URIHost(std::string_view uri);
 // the same (they differ only by the user), the URI as given. A URI named
 // twice is one source and shows one cell. Raw: a cell defuses it.
 std::vector<std::string> HostCells(const std::vector<std::string>& uris);
+
+// The Host cell of each group of `list`, in order: HostCells of every URI
+// the list names, whether asked or not, so that a cell does not change with
+// which helpers are installed (and of any group's URI that it does not name).
+std::vector<std::string> GroupHostCells(const entity::MachineList& list);
 
 }  // namespace orvo::views

@@ -1,9 +1,6 @@
 #include "internal/views/vm.h"
 
-#include <map>
-#include <set>
 #include <string>
-#include <string_view>
 
 #include "internal/entity/label/status.h"
 #include "internal/output/sink.h"
@@ -46,22 +43,6 @@ constexpr int kHostRank = 2;
 constexpr int kMemoryRank = 3;
 constexpr int kCPURank = 4;
 constexpr int kDatastoreRank = 5;
-
-// The Host cell of each group, told apart among every URI named (and the
-// URI of any group that the list does not name).
-std::vector<std::string> groupHosts(const entity::MachineList& list) {
-  std::vector<std::string> uris = list.uris;
-  const std::set<std::string_view> named(list.uris.begin(), list.uris.end());
-  for (const entity::HostGroup& group : list.groups)
-    if (!named.contains(group.uri)) uris.push_back(group.uri);
-  const std::vector<std::string> cells = HostCells(uris);
-  std::map<std::string_view, std::string_view> cellOf;
-  for (std::size_t i = 0; i < cells.size(); ++i) cellOf.emplace(uris[i], cells[i]);
-  std::vector<std::string> hosts;
-  hosts.reserve(list.groups.size());
-  for (const entity::HostGroup& group : list.groups) hosts.emplace_back(cellOf.at(group.uri));
-  return hosts;
-}
 
 // The screen, for a terminal `terminalColumns` wide: the five columns, and
 // a Host column after them when there are two or more groups (`hosts`, one
@@ -125,7 +106,7 @@ std::string screen(const std::vector<entity::HostGroup>& groups, const std::vect
 }  // namespace
 
 std::string MachinesScreen(const entity::MachineList& list, Layout layout, int terminalColumns) {
-  const std::vector<std::string> hosts = list.groups.size() > 1 ? groupHosts(list) : std::vector<std::string>();
+  const std::vector<std::string> hosts = list.groups.size() > 1 ? GroupHostCells(list) : std::vector<std::string>();
   return screen(list.groups, hosts, terminalColumns, layout == Layout::RealMachines);
 }
 
