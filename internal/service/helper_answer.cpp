@@ -13,18 +13,21 @@ namespace {
 // nothing in such a line and defuses anything else. Only the helper's own
 // "Error: " lines are reasons; every other line (libvirt's debug log, a
 // library's warning, the loader's complaint) is a note, so that a flood of
-// them can never pass for failures.
+// them can never pass for failures. Each kind is built in place: g++ 12
+// takes a variant moved out of a temporary for one maybe used uninitialised.
 void addLines(HostAnswer& answer, std::string_view lead, std::string_view err) {
   constexpr std::string_view kError = "Error: ";
   text::ForEachLine(err, [&](std::string_view line) {
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) return;
     std::string shown = text::EscapeControls(line);
     if (!line.starts_with(kError)) {
-      answer.notes.emplace_back(std::in_place_type<entity::HelperLine>, std::move(shown));
+      answer.notes.emplace_back(std::in_place_type<entity::HelperLine>, entity::HelperLine{std::move(shown)});
     } else if (std::string_view(shown).substr(kError.size()).starts_with(lead)) {
-      answer.failures.emplace_back(std::in_place_type<entity::HelperReason>, shown.substr(kError.size() + lead.size()));
+      answer.failures.emplace_back(std::in_place_type<entity::HelperReason>,
+                                   entity::HelperReason{shown.substr(kError.size() + lead.size()), true});
     } else {
-      answer.failures.emplace_back(std::in_place_type<entity::HelperReason>, shown.substr(kError.size()), false);
+      answer.failures.emplace_back(std::in_place_type<entity::HelperReason>,
+                                   entity::HelperReason{shown.substr(kError.size()), false});
     }
   });
 }
@@ -53,7 +56,8 @@ std::size_t addHelperLines(HostAnswer& answer, std::string_view uri, const proce
   const std::size_t keptTailFrom = std::min(tailStart + 1, tail.size());
   const std::size_t leftOut = result.errDropped + (head.size() - keptHead) + keptTailFrom;
   addLines(answer, lead, head.substr(0, keptHead));
-  answer.notes.emplace_back(std::in_place_type<entity::LeftOutOfStandardError>, leftOut);
+  answer.notes.emplace_back(std::in_place_type<entity::LeftOutOfStandardError>,
+                            entity::LeftOutOfStandardError{leftOut});
   addLines(answer, lead, tail.substr(keptTailFrom));
   return leftOut;
 }

@@ -170,7 +170,7 @@ TEST(HelperAnswerTest, AFloodOfDebugLinesKeepsTheReasonWhole) {
       gapNoted = true;
     }
     if (inHead || inTail) {
-      notes.emplace_back(std::in_place_type<HelperLine>, lines[i]);
+      notes.emplace_back(std::in_place_type<HelperLine>, HelperLine{lines[i]});
       shown += lines[i].size() + 1;
     }
   }
