@@ -5,7 +5,8 @@ namespace orvo::libvirt {
 // Initialises libvirt (virInitialize) with its log routed as log_notes.h
 // says: nowhere when nobody asked for it; else what would reach standard
 // error goes through a pipe that a thread reads, writing each distinct line
-// once, as it comes. libvirt reads its logging variables then and only then;
+// once, as it comes (or, with no thread to be had, straight to standard
+// error as the settings say). libvirt reads its logging variables then and only then;
 // they are put back as they were right after, for whatever it starts (a
 // local daemon, ssh). False when virInitialize fails.
 bool InitializeWithLogRelay();
