@@ -70,8 +70,9 @@ void watchParentDeath(int fd) {
   struct sigaction action {};
   action.sa_handler = onParentDeath;
   sigemptyset(&action.sa_mask);
-  const int signal = SIGRTMIN;  // one that nothing else sends
-  if (::sigaction(signal, &action, nullptr) == 0 && ::prctl(PR_SET_PDEATHSIG, signal) == 0 && ended(fd)) endAll();
+  const int deathSignal = SIGRTMIN;  // one that nothing else sends
+  if (::sigaction(deathSignal, &action, nullptr) == 0 && ::prctl(PR_SET_PDEATHSIG, deathSignal) == 0 && ended(fd))
+    endAll();
   ::close(fd);
 }
 #else
