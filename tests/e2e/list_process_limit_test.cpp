@@ -80,7 +80,9 @@ TEST(ListProcessLimit, EveryHostIsListedWithFewProcessesToSpare) {
   for (const auto& log : logSettings) {
     RunOptions options;
     options.args = {"list"};
-    options.env = {{"ORVO_CONNECT", connect}, {"HOME", dir.path.string()}};
+    // A sanitized build's leak check at exit needs a process of its own,
+    // which the limit does not leave.
+    options.env = {{"ORVO_CONNECT", connect}, {"HOME", dir.path.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
     options.env.insert(options.env.end(), log.begin(), log.end());
     options.user = user;
     options.maxProcesses = kMaxProcesses;

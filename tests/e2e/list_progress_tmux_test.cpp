@@ -171,8 +171,7 @@ TEST_F(ProgressInTmux, RefittedAtOnceWhenTheTerminalIsResized) {
 // libvirt's test driver opens and reads like a file, its helper waiting for
 // the rest until the test has written it all. The test holds it open for
 // writing from the start, so that the helper's open() never waits, and the
-// answer, written while the helper is stopped, waits in the pipe. A
-// thousand machines: more than a pipe holds.
+// answer, written while the helper is stopped, waits in the pipe.
 class SlowNode {
  public:
   SlowNode() {
@@ -193,12 +192,9 @@ class SlowNode {
   // closes: the end of the file. The thread gives up by itself after 30 s.
   void Answer() {
     std::string xml = "<node>";
-    for (int i = 0; i < kMachines; ++i) {
-      char name[8];
-      std::snprintf(name, sizeof name, "%04d", i);
-      xml += "<domain type='test'><name>vm-" + std::string(name) +
+    for (int i = 0; i < kMachines; ++i)
+      xml += "<domain type='test'><name>" + Name(i) +
              "</name><memory>1048576</memory><vcpu>1</vcpu><os><type>hvm</type></os></domain>";
-    }
     xml += "</node>";
     const int fd = std::exchange(fd_, -1);
     writer_ = std::async(std::launch::async, [fd, xml] {
@@ -214,7 +210,15 @@ class SlowNode {
     });
   }
 
-  static constexpr int kMachines = 1000;
+  // Long names, so that few machines (each costs the helper time, more so
+  // in a sanitized build) make more than a pipe holds: 250 lines of about
+  // 300 bytes.
+  static constexpr int kMachines = 250;
+  static std::string Name(int i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d", i);
+    return "vm-" + std::string(number) + "-" + std::string(240, 'n');
+  }
 
  private:
   ScratchDir dir_{"orvo-slow"};
@@ -236,8 +240,8 @@ TEST_F(ProgressInTmux, StoppedLongerThanTheDeadlineThenContinued) {
   const std::string listed = (dir.path / "listed").string();
   // The table goes to a file, to be read whole, at its natural width; the
   // progress line goes to standard error, the terminal.
-  constexpr double kDeadline = 4;
-  startShell("ORVO_TIMEOUT=4 F='" + listed + "'", "$O list </dev/null >\"$F\"");
+  constexpr double kDeadline = 6;
+  startShell("ORVO_TIMEOUT=6 F='" + listed + "'", "$O list </dev/null >\"$F\"");
   const auto started = std::chrono::steady_clock::now();
   const Screen waiting = tmux_.WaitUntil([](const Screen& screen) { return shows(screen, "1 of 2 hosts…"); });
   ASSERT_TRUE(shows(waiting, "1 of 2 hosts…")) << testing::PrintToString(waiting);
@@ -284,20 +288,25 @@ TEST_F(ProgressInTmux, StoppedLongerThanTheDeadlineThenContinued) {
   const Screen told = tmux_.WaitUntil([](const Screen& s) { return shows(s, "status "); });
   EXPECT_TRUE(shows(told, "status 0")) << testing::PrintToString(told);
 
-  // Both hosts whole: the test driver's own machine and the thousand.
+  // Both hosts whole: the test driver's own machine and all of the slow
+  // host's.
+  auto cell = [](std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+  };
   const std::string host = slow.URI();
+  const size_t nameWidth = SlowNode::Name(0).size() + 2;
   const size_t hostWidth = host.size() + 2;
   std::string expected =
-      " Virtual machines  Total: 1001  Run: 1001 \n\n"
-      "Status   Name     vCPU  Memory  Datastore  Host" +
-      std::string(hostWidth - 4, ' ') + "\n";
-  for (size_t i = 0; i < 43 + hostWidth; ++i) expected += "\u2500";
-  expected += "\nRunning  test     2     8                  test:///default" + std::string(hostWidth - 15, ' ') + "\n";
-  for (int i = 0; i < SlowNode::kMachines; ++i) {
-    char name[8];
-    std::snprintf(name, sizeof name, "%04d", i);
-    expected += "Running  vm-" + std::string(name) + "  1     1                  " + host + "  \n";
-  }
+      " Virtual machines  Total: 251  Run: 251 \n\n"
+      "Status   " +
+      cell("Name", nameWidth) + "vCPU  Memory  Datastore  " + cell("Host", hostWidth) + "\n";
+  for (size_t i = 0; i < 9 + nameWidth + 25 + hostWidth; ++i) expected += "\u2500";
+  expected +=
+      "\nRunning  " + cell("test", nameWidth) + "2     8                  " + cell("test:///default", hostWidth) + "\n";
+  for (int i = 0; i < SlowNode::kMachines; ++i)
+    expected +=
+        "Running  " + cell(SlowNode::Name(i), nameWidth) + "1     1                  " + cell(host, hostWidth) + "\n";
   EXPECT_EQ(ReadFile(listed), expected);
   for (const ProcessEntry& p : ProcessesFrom(helpers)) ADD_FAILURE() << "left: " << Describe({p});
 }

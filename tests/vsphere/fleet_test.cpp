@@ -111,7 +111,10 @@ TEST(VSphereFleet, AServerByNameIsListedWithNoThreadToSpare) {
   run.args = {"list"};
   run.env = {{"ORVO_CONNECT", "vsphere://vsim.test:" + std::to_string(sim->Port()) + "?no_verify=1"},
              {"NETRC", netrc},
-             {"HOME", dir.path.string()}};
+             {"HOME", dir.path.string()},
+             // A sanitized build's leak check at exit needs a process of its
+             // own, which the limit does not leave.
+             {"ASAN_OPTIONS", "detect_leaks=0"}};
   run.user = user;
   run.maxProcesses = 2;
   run.hostsFile = hosts;
