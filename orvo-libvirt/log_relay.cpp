@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "orvo-libvirt/log_notes.h"
@@ -68,6 +69,22 @@ struct Relay {
 // Never freed: its thread runs until the process ends.
 Relay* relay = nullptr;
 
+// False when no thread could be had (a limit on processes counts threads):
+// then nothing would drain the pipe.
+bool startRelay(const int log[2]) {
+  relay = new Relay;
+  relay->log[0] = log[0];
+  relay->log[1] = log[1];
+  try {
+    std::thread([r = relay] { r->read(); }).detach();
+    return true;
+  } catch (const std::system_error&) {
+    delete relay;
+    relay = nullptr;
+    return false;
+  }
+}
+
 }  // namespace
 
 bool InitializeWithLogRelay() {
@@ -81,7 +98,9 @@ bool InitializeWithLogRelay() {
     // libvirt opens the name as a file of its own: the same pipe.
     routing = RouteLibvirtLog(settings, "/dev/fd/" + std::to_string(log[1]));
   }
-  // Without a pipe, libvirt's log goes where the settings say, unrelayed.
+  // Without a pipe or a thread to read it, libvirt's log goes where the
+  // settings say, unrelayed. The thread starts before libvirt opens the pipe.
+  if (routing && routing->relayed && !startRelay(log)) routing.reset();
   if (routing) ::setenv("LIBVIRT_LOG_OUTPUTS", routing->outputs.c_str(), 1);
   const bool initialised = virInitialize() == 0;
   if (before) {
@@ -89,12 +108,7 @@ bool InitializeWithLogRelay() {
   } else {
     ::unsetenv("LIBVIRT_LOG_OUTPUTS");
   }
-  if (routing && routing->relayed) {
-    relay = new Relay;
-    relay->log[0] = log[0];
-    relay->log[1] = log[1];
-    std::thread([r = relay] { r->read(); }).detach();
-  } else {
+  if (relay == nullptr) {
     for (int fd : log) {
       if (fd >= 0) ::close(fd);
     }

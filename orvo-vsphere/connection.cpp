@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "internal/text/escape_controls.h"
+#include "orvo-vsphere/resolve.h"
 
 namespace orvo::vsphere {
 
 struct Connection::Handle {
   CURL* curl = nullptr;
   curl_slist* headers = nullptr;
+  curl_slist* resolved = nullptr;  // the host's addresses, once looked up here
   Target target;
   char errors[CURL_ERROR_SIZE] = {};
   ReplyReader* reader = nullptr;  // the reply being read
@@ -135,6 +137,7 @@ Connection::Connection(const Target& target) : handle_(std::make_unique<Handle>(
 Connection::~Connection() {
   if (handle_->curl != nullptr) curl_easy_cleanup(handle_->curl);
   curl_slist_free_all(handle_->headers);
+  curl_slist_free_all(handle_->resolved);
 }
 
 Exchange Connection::Call(const std::string& method, const std::string& body,
@@ -152,7 +155,18 @@ Exchange Connection::Call(const std::string& method, const std::string& body,
   h.errors[0] = '\0';
   curl_easy_setopt(h.curl, CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(h.curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  const CURLcode code = curl_easy_perform(h.curl);
+  CURLcode code = curl_easy_perform(h.curl);
+  // curl looks names up on a thread of its own, and fails when it cannot
+  // start one (a limit on processes counts threads): the name is then
+  // looked up here, once, and the request sent again (none of it went out).
+  if (code == CURLE_COULDNT_RESOLVE_HOST && h.resolved == nullptr) {
+    if (const std::string entry = ResolvedHere(h.target.host, h.target.port); !entry.empty()) {
+      h.resolved = curl_slist_append(nullptr, entry.c_str());
+      curl_easy_setopt(h.curl, CURLOPT_RESOLVE, h.resolved);
+      h.errors[0] = '\0';
+      code = curl_easy_perform(h.curl);
+    }
+  }
   // The body may hold the password: curl keeps only the pointer.
   curl_easy_setopt(h.curl, CURLOPT_POSTFIELDS, "");
   curl_easy_setopt(h.curl, CURLOPT_POSTFIELDSIZE, 0L);

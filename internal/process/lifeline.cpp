@@ -4,6 +4,9 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -25,6 +28,13 @@ int lifelineDescriptor() {
   return static_cast<int>(fd);
 }
 
+// The helper's group if it leads one (it and all it started), else the
+// helper alone. Async-signal-safe.
+void endAll() {
+  if (::getpgrp() == ::getpid()) ::kill(0, SIGKILL);
+  ::kill(::getpid(), SIGKILL);
+}
+
 // Nothing is ever written to the lifeline: it becomes readable only at its
 // end (read gives 0, or poll says POLLHUP).
 void awaitEnd(int fd) {
@@ -39,11 +49,35 @@ void awaitEnd(int fd) {
     if (n == 0) break;
     if (n < 0 && errno != EINTR && errno != EAGAIN) break;
   }
-  // The parent-death signal would not do instead: it ends the helper alone,
-  // and could end it before this thread ends the rest.
-  if (::getpgrp() == ::getpid()) ::kill(0, SIGKILL);
-  ::kill(::getpid(), SIGKILL);
+  // A parent-death signal that killed would not do instead: it ends the
+  // helper alone, and could end it before this thread ends the rest.
+  endAll();
 }
+
+#if defined(__linux__)
+bool ended(int fd) {
+  pollfd watched{fd, POLLIN, 0};
+  return ::poll(&watched, 1, 0) > 0;
+}
+
+void onParentDeath(int) { endAll(); }
+
+// Without a thread to watch the lifeline, the system's signal at the death
+// of the parent (the runner) stands in for its end, and is caught so that
+// the rest of the group goes too. A parent that died before the signal was
+// asked for sends none, but has closed its end of the lifeline already.
+void watchParentDeath(int fd) {
+  struct sigaction action {};
+  action.sa_handler = onParentDeath;
+  sigemptyset(&action.sa_mask);
+  const int deathSignal = SIGRTMIN;  // one that nothing else sends
+  if (::sigaction(deathSignal, &action, nullptr) == 0 && ::prctl(PR_SET_PDEATHSIG, deathSignal) == 0 && ended(fd))
+    endAll();
+  ::close(fd);
+}
+#else
+void watchParentDeath(int fd) { ::close(fd); }
+#endif
 
 }  // namespace
 
@@ -57,8 +91,8 @@ void WatchLifeline() {
   try {
     std::thread(awaitEnd, fd).detach();
   } catch (...) {
-    // No thread to spare: the helper ends at its own pace, as it would
-    // without a lifeline.
+    // No thread to spare (a limit on processes counts threads).
+    watchParentDeath(fd);
   }
 }
 

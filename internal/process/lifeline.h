@@ -15,7 +15,10 @@ inline constexpr const char* kLifelineVariable = "ORVO_LIFELINE";
 // nothing the helper starts inherits either) and starts a detached thread
 // that waits on it; when the other end is gone, the thread kills the
 // helper's process group, the helper and all it started (ssh), if the
-// helper leads that group, or else the helper alone. Without the variable,
+// helper leads that group, or else the helper alone. Where no thread can be
+// started, the parent's death does the same through a signal the system
+// sends then (Linux; elsewhere the helper ends at its own pace, as without a
+// lifeline). Without the variable,
 // or with one that names no pipe (run by hand), it does nothing.
 void WatchLifeline();
 

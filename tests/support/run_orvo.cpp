@@ -13,8 +13,14 @@
 #else
 #include <pty.h>
 #endif
+#include <grp.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#if defined(__linux__)
+#include <sched.h>
+#include <sys/mount.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 #include <string>
@@ -88,6 +94,38 @@ Pty makePty(int columns, bool raw) {
   return pty;
 }
 
+// A line on standard error and the status a shell gives a command it could
+// not run: the test then sees why.
+[[noreturn]] void failChild(const char* why) {
+  (void)!::write(STDERR_FILENO, why, std::strlen(why));
+  ::_exit(126);
+}
+
+// The child's world as the options ask: its /etc/hosts, its user, its limit
+// on processes. In the child, between fork and exec.
+void setUpChild(const RunOptions& options) {
+  if (!options.hostsFile.empty()) {
+#if defined(__linux__)
+    // Private first, so that the bind mount stays in this namespace.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(options.hostsFile.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0)
+      failChild("test harness: cannot bind the hosts file over /etc/hosts\n");
+#else
+    failChild("test harness: a hosts file of the test's own needs Linux\n");
+#endif
+  }
+  if (options.maxProcesses > 0) {
+    const struct rlimit limit = {static_cast<rlim_t>(options.maxProcesses), static_cast<rlim_t>(options.maxProcesses)};
+    if (::setrlimit(RLIMIT_NPROC, &limit) != 0) failChild("test harness: cannot set the limit on processes\n");
+  }
+  if (options.user > 0) {
+    const gid_t group = static_cast<gid_t>(options.user);
+    // As root, each of these sets the real, effective and saved ids alike.
+    if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(options.user) != 0)
+      failChild("test harness: cannot become the user\n");
+  }
+}
+
 // Runs in the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void execChild(const RunOptions& options, const char* path, char* const* argv, char* const* envp, int in,
                             int out, int err) {
@@ -108,6 +146,7 @@ Pty makePty(int columns, bool raw) {
     if (fd >= 0) ::close(fd);
   }
   signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+  setUpChild(options);
   ::execve(path, argv, envp);
   ::_exit(127);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,16 @@ struct RunOptions {
   // `| head`); SIGPIPE is left at its default unless `ignoreSigpipe`.
   bool stdoutBrokenPipe = false;
   bool ignoreSigpipe = false;
+
+  // Above 0: the child runs as this user id, with the group id of the same
+  // number and no supplementary groups, as a user without root's powers.
+  uid_t user = 0;
+  // Above 0: the child's limit on processes (RLIMIT_NPROC, soft and hard),
+  // which counts every process and thread of its user.
+  long maxProcesses = 0;
+  // Not empty: the child sees this file as /etc/hosts (bound over it in a
+  // mount namespace of the child's own), to name an address of the test's.
+  std::string hostsFile;
 
   int timeoutSeconds = 30;  // the child is killed after this long
 };
