@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -16,6 +17,7 @@
 #include "orvo-libvirt/domain_status.h"
 #include "orvo-libvirt/failure.h"
 #include "orvo-libvirt/pools.h"
+#include "orvo-libvirt/ssh_uri.h"
 #include "orvo-libvirt/stats.h"
 #include "orvo-libvirt/xml.h"
 
@@ -148,17 +150,19 @@ Listing ListHost(const std::string& uri, bool leaveOpen) {
     return listing;
   }
   virConnectPtr conn = connection.conn;
+  const size_t threads = OneCallAtATime(uri) ? 1 : kRequestThreads;
 
   // First the requests that need nothing but the connection, at once.
   StatsReply all, inactive;
   std::optional<std::set<RawUUID>> autostart;
   PoolListing poolListing;
-  RunConcurrently({
+  const std::vector<std::function<void()>> first = {
       [&] { all = StateOfEveryDomain(conn); },
       [&] { inactive = FiguresOfInactiveDomains(conn); },
       [&] { autostart = autostarted(conn); },
       [&] { poolListing = PoolListing::List(conn); },
-  });
+  };
+  RunConcurrently(first.size(), threads, [&](size_t i) { first[i](); });
   if (all.failed) {
     // A driver without bulk statistics; a real failure shows up here too.
     all = listedDomains(conn, listing);
@@ -193,7 +197,7 @@ Listing ListHost(const std::string& uri, bool leaveOpen) {
   // Then each domain's requests and the pools' descriptions, all in flight
   // together on a bounded number of threads.
   const size_t poolCount = poolListing.Count();
-  RunConcurrently(asking.size() + poolCount, kRequestThreads, [&](size_t i) {
+  RunConcurrently(asking.size() + poolCount, threads, [&](size_t i) {
     if (i < poolCount) {
       poolListing.Describe(i);
     } else {
@@ -215,7 +219,7 @@ Listing ListHost(const std::string& uri, bool leaveOpen) {
   }
   std::vector<std::map<std::string, std::string>::iterator> lookups;
   for (auto it = byVolume.begin(); it != byVolume.end(); ++it) lookups.push_back(it);
-  RunConcurrently(lookups.size(), kRequestThreads,
+  RunConcurrently(lookups.size(), threads,
                   [&](size_t i) { lookups[i]->second = pools.LookUpVolume(lookups[i]->first); });
 
   listing.machines.reserve(pending.size());

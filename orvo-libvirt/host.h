@@ -20,7 +20,8 @@ struct Listing {
 // (the state of every domain, the figures of the inactive ones, the
 // autostarting ones, the pools and their descriptions) and one more for each
 // running domain (its description), and those that do not wait on each other
-// are in flight together. A driver without bulk statistics, or that leaves a
+// are in flight together, except over a transport that takes one call at a
+// time (OneCallAtATime). A driver without bulk statistics, or that leaves a
 // field out of them, is asked per domain for what is missing.
 //
 // The connection is closed before this returns, unless `leaveOpen` is true:

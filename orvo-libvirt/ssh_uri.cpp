@@ -40,15 +40,17 @@ std::string unescaped(std::string_view text) {
 }
 
 // The transport is what follows the first "+" of the scheme; libvirt reads
-// it without regard to case.
-bool carriedBySsh(std::string_view uri) {
+// it without regard to case. Empty where the scheme names none.
+std::string_view transportOf(std::string_view uri) {
   const std::size_t colon = uri.find(':');
-  if (colon == std::string_view::npos) return false;
+  if (colon == std::string_view::npos) return "";
   const std::string_view scheme = uri.substr(0, colon);
-  if (scheme.find_first_of("/?#") != std::string_view::npos) return false;
+  if (scheme.find_first_of("/?#") != std::string_view::npos) return "";
   const std::size_t plus = scheme.find('+');
-  return plus != std::string_view::npos && equalIgnoringCase(scheme.substr(plus + 1), "ssh");
+  return plus == std::string_view::npos ? "" : scheme.substr(plus + 1);
 }
+
+bool carriedBySsh(std::string_view uri) { return equalIgnoringCase(transportOf(uri), "ssh"); }
 
 // Where libvirt ends the parameter that starts the rest of the query: at the
 // next "&" while there is one, and only then at the next ";".
@@ -94,6 +96,11 @@ std::string WithoutPrompts(std::string_view uri) {
   if (namesNoTty(query)) return result;
   result.insert(fragment, std::string(separatorAfter(query)) + "no_tty=1");
   return result;
+}
+
+bool OneCallAtATime(std::string_view uri) {
+  const std::string_view transport = transportOf(uri);
+  return equalIgnoringCase(transport, "libssh") || equalIgnoringCase(transport, "libssh2");
 }
 
 }  // namespace orvo::libvirt

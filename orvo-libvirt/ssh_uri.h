@@ -14,4 +14,12 @@ namespace orvo::libvirt {
 // without an authentication callback, and this program opens with none.
 std::string WithoutPrompts(std::string_view uri);
 
+// Whether the connection must carry one call at a time. libvirt's clients
+// over the libssh and libssh2 libraries lose a reply that arrives while
+// another thread's request is being written: the library takes it off the
+// socket into a buffer of its own, which libvirt never looks at before it
+// waits on the socket again, so every thread then waits for good. One call
+// at a time, no reply can arrive during a write.
+bool OneCallAtATime(std::string_view uri);
+
 }  // namespace orvo::libvirt

@@ -1,5 +1,6 @@
 // The URI the helper opens: no_tty=1 added where ssh carries the connection,
-// the rest of the URI and the user's own no_tty left as they are.
+// the rest of the URI and the user's own no_tty left as they are; and the
+// transports that take one call at a time.
 #include <gtest/gtest.h>
 
 #include "orvo-libvirt/ssh_uri.h"
@@ -56,6 +57,31 @@ TEST(WithoutPromptsTest, AddsNoTtyOnlyWhereSshAsks) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WithoutPrompts(c.uri), c.want != nullptr ? c.want : c.uri) << c.uri;
+  }
+}
+
+// The transports whose client loses a reply that comes during another
+// thread's write, and only those.
+TEST(OneCallAtATimeTest, OnlyTheSshLibraryTransports) {
+  struct Case {
+    const char* uri;
+    bool want;
+  } cases[] = {
+      {"qemu+libssh://root@host/system?known_hosts=/k", true},
+      {"qemu+libssh2://host/system", true},
+      {"QEMU+LibSSH://host/system", true},  // the transport in any case
+      {"test+libssh2:///default", true},
+      {"qemu+ssh://host/system", false},  // ssh, the program: a pipe libvirt reads itself
+      {"qemu+tcp://host/system", false},
+      {"qemu+unix:///system?socket=/run/libssh", false},
+      {"qemu:///system", false},
+      {"libssh://host/system", false},  // a driver named so, no transport
+      {"test:///a+libssh.xml", false},  // "+libssh" outside the scheme
+      {"qemu+libssh2x://host/system", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OneCallAtATime(c.uri), c.want) << c.uri;
   }
 }
 

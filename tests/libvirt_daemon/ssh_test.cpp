@@ -61,6 +61,13 @@ class OverSsh : public ::testing::Test {
   }
   std::string uri() { return Server().server->LibvirtUri(Shared().daemon->SocketPath()); }
   std::string host() { return "127.0.0.1:" + std::to_string(Server().server->Port()); }
+  // libvirt's built-in ssh client takes the known-hosts file as a parameter.
+  std::string libsshUri() {
+    const SshServer& server = *Server().server;
+    return "qemu+libssh://root@127.0.0.1:" + std::to_string(server.Port()) +
+           "/session?socket=" + Shared().daemon->SocketPath() + "&keyfile=" + server.KeyFile() +
+           "&known_hosts=" + server.KnownHosts() + "&sshauth=privkey";
+  }
 
  private:
   std::string knownHostsBefore_;
@@ -80,14 +87,23 @@ TEST_F(OverSsh, HelperWritesTheSameLines) {
   EXPECT_EQ(r.status, 0);
 }
 
-// libvirt's built-in ssh client takes the known-hosts file as a parameter.
 TEST_F(OverSsh, LibsshTransport) {
-  const SshServer& server = *Server().server;
-  const std::string libssh = "qemu+libssh://root@127.0.0.1:" + std::to_string(server.Port()) +
-                             "/session?socket=" + Shared().daemon->SocketPath() + "&keyfile=" + server.KeyFile() +
-                             "&known_hosts=" + server.KnownHosts() + "&sshauth=privkey";
-  RunResult r = Helper(libssh);
+  RunResult r = Helper(libsshUri());
   EXPECT_EQ(r.out, kHelperLines);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+// Over libvirt's libssh client a reply that came while another request was
+// being written was lost, and the helper waited for it for good: now and
+// then (more often on a busy machine) a host had no answer within the
+// deadline. Eight hosts at once make that likely enough to see.
+TEST_F(OverSsh, LibsshTransportEightAtOnce) {
+  const std::vector<std::string> uris = Distinct(libsshUri(), 8);
+  std::vector<std::string> cells;
+  for (const std::string& u : uris) cells.push_back("qemu+libssh://" + u.substr(u.find('@') + 1));
+  RunResult r = ListWith(Joined(uris));
+  EXPECT_EQ(r.out, HostsScreen(cells));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }

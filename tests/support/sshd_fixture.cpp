@@ -87,7 +87,13 @@ std::string config(const std::string& dir, int port) {
       "StrictModes no\n"
       "PrintMotd no\n"
       "MaxStartups 100\n"
-      "MaxSessions 100\n";
+      "MaxSessions 100\n"
+      "PermitUserRC no\n";
+  // The far end's commands run through root's shell, which reads the
+  // start-up files of the home it is given: root's own may do anything (set
+  // up a tool, wait on a lock that a session killed on its way left behind),
+  // and none of it belongs to the machine under test.
+  text += "SetEnv HOME=" + dir + "\n";
   return text;
 }
 

@@ -18,7 +18,9 @@ struct SshServerOptions {
 // host key, the client's keys, authorized_keys and known-hosts file in a
 // temporary directory. Nothing of the system's ssh set-up is read or written:
 // clients go through a wrapper that names the known-hosts file and no
-// configuration file, so ~/.ssh stays as it is. The server offers passwords
+// configuration file, so ~/.ssh stays as it is, and the commands the server
+// runs have the temporary directory as their home, so root's shell start-up
+// files are not read either. The server offers passwords
 // too (and takes none), so that a client whose key is refused would ask for
 // one if it may ask. Stopped by process id.
 class SshServer {
