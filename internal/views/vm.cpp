@@ -9,7 +9,6 @@
 #include "internal/table/table_builder.h"
 #include "internal/text/decimal.h"
 #include "internal/views/display_text.h"
-#include "internal/views/fitted_table.h"
 #include "internal/width/text_width.h"
 #include "internal/width/truncate.h"
 
@@ -44,20 +43,21 @@ constexpr int kDatastoreRank = 5;
 
 // The screen, for a terminal `terminalColumns` wide: the five columns, and
 // a Host column after them when there are two or more groups. `fitted`: rows
-// never break and cells are never glued (FittedTable); otherwise the table
-// builder fits the table alone.
+// never break and cells are never glued (the table's keep-rows-whole rule);
+// otherwise the table gives way by its median rule.
 std::string screen(const std::vector<entity::HostGroup>& groups, int terminalColumns, bool fitted) {
   const bool withHosts = groups.size() > 1;
   std::size_t total = 0;
   for (const entity::HostGroup& group : groups) total += group.machines.size();
 
   std::int64_t runCount = 0;
-  std::vector<TableColumn> columns = {{"Status", false, kStatusRank},
-                                      {"Name", true, kNameRank},
-                                      {"vCPU", false, kCPURank},
-                                      {"Memory", false, kMemoryRank},
-                                      {"Datastore", true, kDatastoreRank}};
-  if (withHosts) columns.push_back({"Host", true, kHostRank, true});
+  table::TableBuilder builder = table::NewTableBuilder();
+  builder.AddColumn("Status", {.leaveOutRank = kStatusRank});
+  builder.AddColumn("Name", {.text = true, .leaveOutRank = kNameRank});
+  builder.AddColumn("vCPU", {.leaveOutRank = kCPURank});
+  builder.AddColumn("Memory", {.leaveOutRank = kMemoryRank});
+  builder.AddColumn("Datastore", {.text = true, .leaveOutRank = kDatastoreRank});
+  if (withHosts) builder.AddColumn("Host", {.text = true, .leaveOutRank = kHostRank, .keepApart = true});
   std::vector<table::TableRow> rows;
   rows.reserve(total);
   for (const entity::HostGroup& group : groups) {
@@ -68,7 +68,7 @@ std::string screen(const std::vector<entity::HostGroup>& groups, int terminalCol
       // all; names are data and are shown defused. Built in place: a braced
       // list would copy every cell.
       table::TableRow row;
-      row.reserve(columns.size());
+      row.reserve(builder.tableHeader.size());
       row.push_back(entity::String(vm.Status));
       row.push_back(dataCell(vm.Name));
       row.push_back(text::Decimal(vm.CPU));
@@ -83,15 +83,9 @@ std::string screen(const std::vector<entity::HostGroup>& groups, int terminalCol
   const std::string bar = style::StringBar(style::Header("Virtual machines"),
                                            style::Info("Total: " + text::Decimal(static_cast<std::int64_t>(total))),
                                            style::Info("Run: " + text::Decimal(runCount)));
-  std::string table;
-  if (fitted) {
-    table = FittedTable(columns, std::move(rows), terminalColumns);
-  } else {
-    table::TableBuilder builder = table::NewTableBuilder();
-    for (const TableColumn& column : columns) builder.AddTableHeader({column.heading});
-    builder.rows = std::move(rows);
-    table = builder.CreateTableFor(terminalColumns).Text();
-  }
+  builder.fitRule = fitted ? table::FitRule::KeepRowsWhole : table::FitRule::Median;
+  builder.rows = std::move(rows);
+  const std::string table = builder.CreateTableFor(terminalColumns).Text();
 
   std::string out;
   out.reserve(bar.size() + table.size() + 3);

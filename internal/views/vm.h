@@ -13,9 +13,9 @@ namespace orvo::views {
 // with one row per machine on standard output, with a "Host" column after
 // "Datastore" when the list has more than one group, and no table at all when
 // no host answered; then the notes and the error lines, if any, on standard
-// error. The sample machines are fitted by the table builder alone; real ones
-// so that each stays on one line with its figures whole (FittedTable). Write
-// errors are left to the sink.
+// error. The sample machines are fitted by the table's median rule, cells
+// wrapping; real ones by its keep-rows-whole rule, so that each stays on one
+// line with its figures whole. Write errors are left to the sink.
 void ListMachines(const entity::MachineList& list);
 
 // What ListMachines writes on standard output when it shows a table, for a
