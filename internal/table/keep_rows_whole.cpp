@@ -89,9 +89,10 @@ std::vector<int> KeepRowsWholeWidths(std::span<const WholeRowColumn> columns, in
   least.reserve(columns.size());
   for (const WholeRowColumn& column : columns) least.push_back(std::max(1, leastWidth(column)));
 
-  // Leave columns out until the rest fit at their least widths.
+  // Leave columns out until the rest fit at their least widths; one is
+  // always left, whatever its rank.
   std::vector<int> widths = least;
-  while (spanOf(columns, widths) > width) {
+  for (std::size_t shown = columns.size(); shown > 1 && spanOf(columns, widths) > width; --shown) {
     std::size_t drop = columns.size();
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (widths[i] == 0 || columns[i].fit.leaveOutRank == 0) continue;

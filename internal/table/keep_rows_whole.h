@@ -22,13 +22,13 @@ struct WholeRowColumn {
 };
 
 // The content width of each column in `width` cells, 0 for a column left
-// out. Columns are left out, highest rank first, until the others fit with
-// their text cells at the least width (or at their heading, when that is
-// wider); then the widest text columns give up one cell at a time, the
-// leftmost of equals. The last column's gap may fall past the edge. When
-// nothing but the columns of rank 0 are left and even they do not fit, they
-// are cut to the width, headings included: there is no other way left to
-// stay inside it.
+// out. Columns are left out, highest rank first (never the last one left),
+// until the others fit with their text cells at the least width (or at
+// their heading, when that is wider); then the widest text columns give up
+// one cell at a time, the leftmost of equals. The last column's gap may
+// fall past the edge. When nothing but the columns of rank 0 (or the last
+// one) remain and even they do not fit, they are cut to the width, headings
+// included: there is no other way left to stay inside it.
 std::vector<int> KeepRowsWholeWidths(std::span<const WholeRowColumn> columns, int width);
 
 // Applies the rule to the measured cells of `table` when they are wider than
