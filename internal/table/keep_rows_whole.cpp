@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "internal/table/cut_text.h"
 
@@ -62,7 +63,7 @@ std::vector<int> columnPaddings(const TextTable& t, const LaidOutCells& laid) {
 std::unordered_map<std::string_view, std::string> apartForms(const LaidOutCells& laid, std::size_t c, int width) {
   std::unordered_map<std::string_view, int> widths;
   for (std::size_t r = 0; r < laid.Rows(); ++r) {
-    widths.emplace(laid.store->Cell(r, c), laid.cells[r * laid.dataColumns + c].width);
+    widths.emplace(laid.Cell(r, c), laid.cells[r * laid.dataColumns + c].width);
   }
   auto formsBy = [&](std::string (*cut)(std::string_view, int, int)) {
     std::unordered_map<std::string_view, std::string> forms;
@@ -142,7 +143,6 @@ int KeepRowsWhole(const TextTable& t, LaidOutCells& laid) {
   const std::size_t rows = laid.Rows();
   const std::vector<int> gaps = columnPaddings(t, laid);
   std::vector<WholeRowColumn> measures(columns);
-  long long natural = 0;
   for (std::size_t c = 0; c < columns; ++c) {
     WholeRowColumn& m = measures[c];
     m.heading = c < laid.headers.size() ? laid.headers[c].width : 0;
@@ -154,12 +154,13 @@ int KeepRowsWhole(const TextTable& t, LaidOutCells& laid) {
     const CellMeasure* row = laid.cells.data() + r * dataColumns;
     for (std::size_t c = 0; c < dataColumns; ++c) measures[c].widest = std::max(measures[c].widest, row[c].width);
   }
+  long long natural = 0;
   for (const WholeRowColumn& m : measures) natural += static_cast<long long>(m.widest) + m.gap;
   if (natural <= width) return t.fitWidth;
 
   const std::vector<int> widths = KeepRowsWholeWidths(measures, width);
   LaidOutCells kept;
-  kept.store = laid.store;
+  kept.rows = laid.rows;
   long long span = 0;
   for (std::size_t c = 0; c < columns; ++c) {
     if (widths[c] == 0) continue;
@@ -179,37 +180,36 @@ int KeepRowsWhole(const TextTable& t, LaidOutCells& laid) {
 
   const std::size_t keptColumns = kept.dataColumns;
   kept.cells.resize(rows * keptColumns);
-  std::vector<CellMeasure> cutMeasures;  // one per cut text
+  kept.texts.resize(rows * keptColumns);
   for (std::size_t k = 0; k < keptColumns; ++k) {
     const std::size_t c = kept.shown[k];
     const int w = widths[c];
     // A keepApart column's texts are cut once each, as few as they are.
     std::unordered_map<std::string_view, std::string> forms;
-    std::unordered_map<std::string_view, std::uint32_t> formIndex;
+    std::unordered_map<std::string_view, std::pair<std::string_view, CellMeasure>> cutForms;
     const bool apart = c < t.columnFits.size() && t.columnFits[c].keepApart;
     if (apart) forms = apartForms(laid, c, w);
     for (std::size_t r = 0; r < rows; ++r) {
       const CellMeasure& m = laid.cells[r * dataColumns + c];
-      CellMeasure& to = kept.cells[r * keptColumns + k];
+      const std::string_view text = laid.Cell(r, c);
+      std::string_view& to = kept.texts[r * keptColumns + k];
+      CellMeasure& measure = kept.cells[r * keptColumns + k];
       if (m.width <= w) {
-        to = m;
+        to = text;
+        measure = m;
         continue;
       }
-      if (kept.cutOf.empty()) kept.cutOf.assign(rows * keptColumns, LaidOutCells::kUncut);
-      const std::string_view text = laid.store->Cell(r, c);
-      std::uint32_t index = LaidOutCells::kUncut;
       if (apart) {
-        const auto known = formIndex.find(text);
-        if (known != formIndex.end()) index = known->second;
+        const auto known = cutForms.find(text);
+        if (known != cutForms.end()) {
+          to = known->second.first;
+          measure = known->second.second;
+          continue;
+        }
       }
-      if (index == LaidOutCells::kUncut) {
-        index = static_cast<std::uint32_t>(kept.cutTexts.size());
-        kept.cutTexts.push_back(apart ? forms.at(text) : CutAtEnd(text, m.width, w));
-        cutMeasures.push_back(MeasureCell(kept.cutTexts.back()));
-        if (apart) formIndex.emplace(text, index);
-      }
-      kept.cutOf[r * keptColumns + k] = index;
-      to = cutMeasures[index];
+      to = kept.cutTexts.emplace_back(apart ? forms.at(text) : CutAtEnd(text, m.width, w));
+      measure = MeasureCell(to);
+      if (apart) cutForms.emplace(text, std::make_pair(to, measure));
     }
   }
   kept.cutWidth = laid.cutWidth;

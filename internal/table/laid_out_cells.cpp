@@ -6,7 +6,7 @@ namespace orvo::table {
 
 LaidOutCells MeasureCells(const TextTable& table) {
   LaidOutCells laid;
-  laid.store = &table.store;
+  laid.rows = table.store.rows;
   laid.dataColumns = static_cast<std::size_t>(table.store.columnCount);
   laid.shown.resize(std::max(table.headers.size(), laid.dataColumns));
   for (std::size_t c = 0; c < laid.shown.size(); ++c) laid.shown[c] = c;

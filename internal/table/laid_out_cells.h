@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,7 @@ namespace orvo::table {
 // table's own, or, where the keep-rows-whole rule gave way, fewer columns and
 // some cells cut.
 struct LaidOutCells {
-  static constexpr std::uint32_t kUncut = UINT32_MAX;
-
-  const RowStore* store = nullptr;
+  std::span<const TableRow> rows;  // the table's
   // The table's columns drawn, in order: every one, unless columns were left
   // out. A cell style is asked for with the table's own column.
   std::vector<std::size_t> shown;
@@ -29,10 +28,13 @@ struct LaidOutCells {
   std::vector<std::string> headerTexts;  // one per header drawn, as drawn
   std::vector<CellMeasure> headers;      // their measures
   std::vector<CellMeasure> cells;        // dataColumns per data row, row after row
-  // The texts of the data cells that were cut, and for each data cell the
-  // index of its cut text (kUncut: drawn as stored); empty when none is cut.
-  std::vector<std::string> cutTexts;
-  std::vector<std::uint32_t> cutOf;
+  // The text of each drawn data cell, row after row, once columns were left
+  // out or cells cut; empty while every cell is drawn as stored, so that the
+  // common table reads its rows directly.
+  std::vector<std::string_view> texts;
+  // The cut cells that `texts` shows; a deque, so that a view into one
+  // stays good as more are cut.
+  std::deque<std::string> cutTexts;
   // The width every line is cut to once drawn; 0: none.
   int cutWidth = 0;
   // Cells at the end of every line that are the padding after the last cell
@@ -44,14 +46,12 @@ struct LaidOutCells {
   std::optional<style::TextStyle> headerStyle;
   std::optional<style::TextStyle> dataStyle;
 
-  std::size_t Rows() const { return store->rows.size(); }
+  std::size_t Rows() const { return rows.size(); }
   // The text of drawn data cell (row, column).
   std::string_view Cell(std::size_t row, std::size_t column) const {
-    if (!cutOf.empty()) {
-      const std::uint32_t cut = cutOf[row * dataColumns + column];
-      if (cut != kUncut) return cutTexts[cut];
-    }
-    return store->Cell(row, shown[column]);
+    if (!texts.empty()) return texts[row * dataColumns + column];
+    const TableRow& stored = rows[row];
+    return column < stored.size() ? std::string_view(stored[column]) : std::string_view();
   }
   // The table's column that drawn column `column` is.
   int TableColumnOf(std::size_t column) const { return static_cast<int>(shown[column]); }
