@@ -1,6 +1,7 @@
 // Cost of the machines behind ORVO_CONNECT once the helper has answered:
 // reading its lines back into records, and the list screen over them, at
-// 100,000 machines; and the child runner carrying that much output.
+// 100,000 machines, at the natural width and fitted to a terminal; and the
+// child runner carrying that much output.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "internal/entity/machine_list.h"
 #include "internal/entity/vm.h"
@@ -79,6 +81,36 @@ void BM_ListScreen100k(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMachines);
 }
 BENCHMARK(BM_ListScreen100k)->Unit(benchmark::kMillisecond);
+
+// The screen of those machines fitted to a terminal (MachinesScreen, as
+// ListMachines makes it on a terminal). Args: terminal width, hosts. One
+// host at 40 columns leaves columns out and spreads the rest; a fleet of
+// four hosts with long names at 80 columns cuts text and Host cells (kept
+// apart) and cuts the lines to the terminal.
+void BM_FittedScreen100k(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int hosts = static_cast<int>(state.range(1));
+  const process::ChildResult result{process::Exited{0}, helperOutput(), "", "", 0};
+  std::vector<entity::VirtualMachineOutput> vms = service::ReadHelperAnswer("test:///x", result, "h", {}).vms;
+  entity::MachineList machines;
+  for (int h = 0; h < hosts; ++h) {
+    machines.groups.push_back({"qemu+ssh://hypervisor-node-" + std::to_string(h) + ".dc-west.example.net/system", {}});
+  }
+  for (std::size_t i = 0; i < vms.size(); ++i) {
+    vms[i].Name += "-web-frontend-production";
+    machines.groups[i % static_cast<std::size_t>(hosts)].machines.push_back(std::move(vms[i]));
+  }
+  style::ScopedColorMode plain(style::ColorMode::Plain);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string screen = views::MachinesScreen(machines, views::Layout::RealMachines, width);
+    bytes = screen.size();
+    benchmark::DoNotOptimize(screen.data());
+  }
+  state.counters["screen_MB"] = static_cast<double>(bytes) / 1e6;
+  state.SetItemsProcessed(state.iterations() * kMachines);
+}
+BENCHMARK(BM_FittedScreen100k)->Args({40, 1})->Args({80, 4})->Unit(benchmark::kMillisecond);
 
 // A child writing the 100,000 lines (about 15 MB) through its pipe.
 void BM_RunChildCarrying100k(benchmark::State& state) {

@@ -35,6 +35,12 @@ void TableBuilder::AddTableHeader(std::vector<std::string> texts) {
   for (std::string& text : texts) tableHeader.push_back(std::move(text));
 }
 
+void TableBuilder::AddColumn(std::string heading, ColumnFit fit) {
+  columnFits.resize(tableHeader.size());
+  tableHeader.push_back(std::move(heading));
+  columnFits.push_back(fit);
+}
+
 void TableBuilder::AddRow(TableRow cells) { rows.push_back(std::move(cells)); }
 
 TextTable& TableBuilder::CreateTable() {
@@ -59,6 +65,9 @@ TextTable& TableBuilder::CreateTableFor(int terminalColumns) {
   // Width 0 (no terminal) keeps the natural width. Set every time, so that
   // configuring again follows the terminal as it is now.
   Table.SetFitWidth(TableFitWidth(terminalColumns, tableHeader.size()));
+  Table.SetFitRule(fitRule);
+  Table.SetKeepWidth(fitRule == FitRule::KeepRowsWhole ? terminalColumns : 0);
+  Table.SetColumnFits(columnFits);
   return Table;
 }
 

@@ -11,14 +11,20 @@ namespace orvo::table {
 // Collects the headings and rows of a table and configures a TextTable with
 // the program's look: no frame, no vertical rules, one rule under the header,
 // two cells of space after every cell, headers bold green, fitted to the
-// terminal on standard input when that is narrower than 100 columns.
+// terminal on standard input when that is narrower than 100 columns. Under
+// FitRule::KeepRowsWhole a table wider than the terminal also gives way on a
+// wider one, each column as its ColumnFit says.
 struct TableBuilder {
   std::vector<std::string> tableHeader;
+  std::vector<ColumnFit> columnFits;  // one per heading added by AddColumn
   std::vector<TableRow> rows;
+  FitRule fitRule = FitRule::Median;
   TextTable Table;
 
   // Appends the texts to the header; a further call appends further texts.
   void AddTableHeader(std::vector<std::string> texts);
+  // Appends one heading and how its column gives way under KeepRowsWhole.
+  void AddColumn(std::string heading, ColumnFit fit);
   // Appends one row; no texts make an empty row.
   void AddRow(TableRow cells);
 

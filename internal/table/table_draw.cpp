@@ -74,7 +74,7 @@ void Drawing::appendHeaderLine() {
     out_.append(t_.glyphs.left);
     width += leftWidth_;
   }
-  for (size_t c = 0; c < t_.headers.size(); ++c) {
+  for (size_t c = 0; c < laid_.headerTexts.size(); ++c) {
     if (c > 0 && t_.columnSeparators) {
       out_.append(t_.glyphs.left);
       width += leftWidth_;
@@ -85,17 +85,17 @@ void Drawing::appendHeaderLine() {
     const std::optional<LineRuns>* runs = &headerRuns_;
     std::optional<LineRuns> ownRuns;
     if (!laid_.headerStyle) {
-      own = t_.CellStyleOf(-1, static_cast<int>(c));
+      own = t_.CellStyleOf(-1, laid_.TableColumnOf(c));
       ownRuns = own->OneLineRuns();
       runs = &ownRuns;
     }
     if (*runs && DrawsAsPlainCell(m, **runs, w)) {
-      AppendPlainCell(out_, **runs, t_.headers[c], m.width, w);
+      AppendPlainCell(out_, **runs, laid_.headerTexts[c], m.width, w);
       width += w;
       continue;
     }
     const TextStyle& style = own ? *own : *laid_.headerStyle;
-    out_.append(renderCell(style.SetMaxHeight(1), w, 0, TruncateToWidth(t_.headers[c], w, "…")));
+    out_.append(renderCell(style.SetMaxHeight(1), w, 0, TruncateToWidth(laid_.headerTexts[c], w, "…")));
     measured = false;
   }
   if (t_.rightBorder) {
@@ -112,7 +112,7 @@ void Drawing::appendHeaderLine() {
 // The size of the drawn text, exact for rows of plain cells, so that the text
 // is allocated once; a guess for the others.
 size_t Drawing::estimateBytes() const {
-  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  const size_t columns = laid_.dataColumns;
   size_t allColumns = 0;
   for (int w : t_.columnWidths) allColumns += static_cast<size_t>(std::max(w, 0));
   const size_t glyphs = 3 * (t_.glyphs.left.size() + t_.glyphs.right.size()) + 4 * t_.glyphs.top.size();
@@ -120,19 +120,19 @@ size_t Drawing::estimateBytes() const {
   for (size_t c = 0; c < columns; ++c) lineBytes += static_cast<size_t>(std::max(t_.columnWidths[c], 0));
   if (t_.columnSeparators) lineBytes += columns * t_.glyphs.left.size();
   size_t bytes = 4 * (allColumns * t_.glyphs.top.size() + glyphs + 1);  // rules
-  for (const std::string& header : t_.headers) bytes += header.size() + 16;
+  for (const std::string& header : laid_.headerTexts) bytes += header.size() + 16;
   bytes += allColumns + glyphs + 1;
-  const size_t rows = t_.store.rows.size();
+  const size_t rows = laid_.Rows();
   for (size_t r = 0; r < rows; ++r) {
     const size_t height = static_cast<size_t>(std::max(t_.dataRowHeights[r], 1));
     const CellMeasure* m = laid_.cells.data() + r * columns;
     bytes += height * lineBytes;
     for (size_t c = 0; c < columns; ++c) {
-      const size_t textBytes = t_.store.Cell(r, c).size();
+      const size_t textBytes = laid_.Cell(r, c).size();
       const int w = t_.columnWidths[c];
       if (dataRuns_ && DrawsAsPlainCell(m[c], *dataRuns_, w)) {
         bytes += PlainCellBytes(*dataRuns_, textBytes, m[c].width, w) - static_cast<size_t>(w);
-      } else if (dataRuns_ && m[c].plain && t_.store.Cell(r, c).find('\x1b') == std::string_view::npos) {
+      } else if (dataRuns_ && m[c].plain && laid_.Cell(r, c).find('\x1b') == std::string_view::npos) {
         // Wrapped ASCII: each line its column wide, in the text run.
         bytes += height * (dataRuns_->open.size() + dataRuns_->close.size());
       } else {
@@ -154,7 +154,7 @@ std::string Drawing::Draw() {
     appendRuleLine(g.topLeft, g.top, g.middleTop, g.topRight);
     out_.push_back('\n');
   }
-  if (!t_.headers.empty()) {
+  if (!laid_.headerTexts.empty()) {
     appendHeaderLine();
     if (t_.headerSeparator) {
       out_.push_back('\n');
@@ -162,7 +162,7 @@ std::string Drawing::Draw() {
     }
     out_.push_back('\n');
   }
-  const size_t rows = t_.store.rows.size();
+  const size_t rows = laid_.Rows();
   std::string rowRule;
   int rowRuleWidth = 0;
   if (t_.rowSeparators && rows > 1) {
@@ -181,12 +181,16 @@ std::string Drawing::Draw() {
   }
   if (t_.bottomBorder) appendRuleLine(g.bottomLeft, g.bottom, g.middleBottom, g.bottomRight);
 
-  const bool cut = t_.fitWidth > 0 && widths_.widest > t_.fitWidth;
+  const bool cut = laid_.cutWidth > 0 && widths_.widest > laid_.cutWidth;
   if (!cut && widths_.narrowest == widths_.widest) {
     if (!out_.empty() && out_.back() == '\n') out_.pop_back();
     return std::move(out_);
   }
-  return finishTable(out_, t_.fitWidth);
+  const int excess = widths_.widest - laid_.cutWidth;
+  if (cut && widths_.narrowest == widths_.widest && excess <= laid_.droppablePadding) {
+    return cutEvenLines(out_, laid_.cutWidth, excess);
+  }
+  return finishTable(out_, laid_.cutWidth);
 }
 
 std::string DrawTable(const TextTable& t, const LaidOutCells& cells) { return Drawing(t, cells).Draw(); }

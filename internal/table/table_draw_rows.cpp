@@ -24,7 +24,7 @@ using width::TextWidth;
 
 void Drawing::styleDataCell(size_t r, size_t c) {
   if (laid_.dataStyle) return;
-  rowStyles_[c] = t_.CellStyleOf(static_cast<int>(r), static_cast<int>(c));
+  rowStyles_[c] = t_.CellStyleOf(static_cast<int>(r), laid_.TableColumnOf(c));
   rowRuns_[c] = rowStyles_[c].OneLineRuns();
 }
 
@@ -46,11 +46,11 @@ bool Drawing::wrapCell(size_t c, std::string_view text, const LineRuns& runs, in
 // rendering would give exactly that: a plain line that fits is its own only
 // line; a line of printable ASCII that does not is the lines of its wrap.
 bool Drawing::cellLines(size_t r, size_t c) {
-  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  const size_t columns = laid_.dataColumns;
   const CellMeasure& m = laid_.cells[r * columns + c];
   const std::optional<LineRuns>& runs = laid_.dataStyle ? dataRuns_ : rowRuns_[c];
   const int width = t_.columnWidths[c];
-  const std::string_view text = t_.store.Cell(r, c);
+  const std::string_view text = laid_.Cell(r, c);
   if (!runs) return false;
   if (DrawsAsPlainCell(m, *runs, width)) {
     rowCells_[c].only = text;
@@ -68,7 +68,7 @@ bool Drawing::cellLines(size_t r, size_t c) {
 // are: every cell as AppendPlainCell writes it, in one pass over the row.
 // Returns false, drawing nothing, for any other row.
 bool Drawing::appendPlainLineRow(size_t r) {
-  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  const size_t columns = laid_.dataColumns;
   const LineRuns& runs = *dataRuns_;
   const CellMeasure* m = laid_.cells.data() + r * columns;
   const std::string_view left = t_.glyphs.left;
@@ -81,7 +81,7 @@ bool Drawing::appendPlainLineRow(size_t r) {
   for (size_t c = 0; c < columns; ++c) {
     const int w = t_.columnWidths[c];
     if (!DrawsAsPlainCell(m[c], runs, w)) return false;
-    bytes += PlainCellBytes(runs, t_.store.Cell(r, c).size(), m[c].width, w);
+    bytes += PlainCellBytes(runs, laid_.Cell(r, c).size(), m[c].width, w);
     width += w;
   }
   // Blank first: what is left is the cells' runs and the glyphs.
@@ -103,7 +103,7 @@ bool Drawing::appendPlainLineRow(size_t r) {
     if (c > 0 && t_.columnSeparators) put(left);
     p += runs.leftPadding;
     put(runs.open);
-    put(t_.store.Cell(r, c));
+    put(laid_.Cell(r, c));
     put(runs.close);
     p += t_.columnWidths[c] - runs.leftPadding - m[c].width;
   }
@@ -115,7 +115,7 @@ bool Drawing::appendPlainLineRow(size_t r) {
 
 void Drawing::appendDataRow(size_t r) {
   const int height = t_.dataRowHeights[r];
-  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  const size_t columns = laid_.dataColumns;
   if (height == 1 && dataRuns_ && appendPlainLineRow(r)) return;
   if (!laid_.dataStyle) {
     rowStyles_.resize(columns, NewTextStyle());
@@ -238,7 +238,7 @@ void Drawing::appendDataRow(size_t r) {
 // of each cell copied to its place. Returns false, drawing nothing, for any
 // other row.
 bool Drawing::appendEvenRow(size_t r, size_t lines, int width) {
-  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  const size_t columns = laid_.dataColumns;
   for (size_t c = 0; c < columns; ++c) {
     const RowCell& cell = rowCells_[c];
     if (cell.blockWidth >= 0) return false;
@@ -298,7 +298,7 @@ void Drawing::renderGeneralCell(size_t r, size_t c, int height) {
   const TextStyle& style = laid_.dataStyle ? *laid_.dataStyle : rowStyles_[c];
   RowCell& cell = rowCells_[c];
   std::string& block = cell.buffer;
-  block = renderCell(style, t_.columnWidths[c], height, t_.store.Cell(r, c));
+  block = renderCell(style, t_.columnWidths[c], height, laid_.Cell(r, c));
   while (!block.empty() && block.back() == '\n') block.pop_back();
   std::vector<std::string_view>& lines = cell.lines;
   std::vector<int>& widths = cell.widths;
@@ -314,14 +314,14 @@ void Drawing::renderGeneralCell(size_t r, size_t c, int height) {
 }
 
 void Drawing::appendGeneralRow(size_t r, int height) {
-  const size_t columns = static_cast<size_t>(t_.store.columnCount);
+  const size_t columns = laid_.dataColumns;
   const CellMeasure* m = laid_.cells.data() + r * columns;
   blocks_.clear();
   if (t_.leftBorder) blocks_.push_back(glyphColumn(t_.glyphs.left, height));
   for (size_t c = 0; c < columns; ++c) {
     if (c > 0 && t_.columnSeparators) blocks_.push_back(glyphColumn(t_.glyphs.left, height));
     const int w = t_.columnWidths[c];
-    const std::string_view text = t_.store.Cell(r, c);
+    const std::string_view text = laid_.Cell(r, c);
     const std::optional<LineRuns>& runs = laid_.dataStyle ? dataRuns_ : rowRuns_[c];
     if (height >= 1 && runs && DrawsAsPlainCell(m[c], *runs, w)) {
       std::string block;

@@ -40,4 +40,22 @@ std::string finishTable(std::string_view drawn, int fitWidth) {
   return out;
 }
 
+std::string cutEvenLines(std::string_view drawn, int width, int excess) {
+  if (!drawn.empty() && drawn.back() == '\n') drawn.remove_suffix(1);
+  std::string out;
+  out.reserve(drawn.size());
+  const std::string padding(static_cast<size_t>(std::max(excess, 0)), ' ');
+  bool first = true;
+  ForEachLine(drawn, [&](std::string_view line) {
+    if (!first) out.push_back('\n');
+    first = false;
+    if (line.ends_with(padding)) {
+      out.append(line.substr(0, line.size() - padding.size()));
+    } else {
+      out.append(TruncateToWidth(line, width, ""));
+    }
+  });
+  return out;
+}
+
 }  // namespace orvo::table

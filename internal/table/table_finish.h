@@ -16,6 +16,13 @@ namespace orvo::table {
 // ends with the LF of its last row; that LF ends the table, it starts no line.
 std::string finishTable(std::string_view drawn, int fitWidth);
 
+// Lines all `width + excess` cells wide cut to `width`: a line that ends in
+// `excess` spaces loses them, any other is cut keeping the escape sequences
+// after the cut, so that a colour opened before it is still closed. For the
+// padding after the last cell of a row kept whole, which is all the edge
+// takes: the lines need no measuring. The text ends as `finishTable`'s.
+std::string cutEvenLines(std::string_view drawn, int width, int excess);
+
 // The widths of the lines drawn so far. When all are equal and none is
 // wider than the fit width, finishing changes nothing.
 struct LineWidths {

@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "internal/table/keep_rows_whole.h"
+#include "internal/table/laid_out_cells.h"
 #include "internal/table/table_cells.h"
 #include "internal/table/table_draw.h"
 #include "internal/table/table_layout.h"
@@ -52,6 +54,9 @@ TextStyle TextTable::CellStyleOf(int row, int column) const {
   return cellStyle ? cellStyle(row, column) : NewTextStyle();
 }
 void TextTable::SetFitWidth(int cells) { fitWidth = cells; }
+void TextTable::SetFitRule(FitRule rule) { fitRule = rule; }
+void TextTable::SetKeepWidth(int cells) { keepWidth = cells; }
+void TextTable::SetColumnFits(std::vector<ColumnFit> fits) { columnFits = std::move(fits); }
 void TextTable::SetTopBorder(bool on) { topBorder = on; }
 void TextTable::SetBottomBorder(bool on) { bottomBorder = on; }
 void TextTable::SetLeftBorder(bool on) { leftBorder = on; }
@@ -62,26 +67,25 @@ void TextTable::SetRowSeparators(bool on) { rowSeparators = on; }
 
 std::string TextTable::Text() {
   if (headers.empty() && store.rows.empty()) return {};
-  const size_t dataColumns = static_cast<size_t>(store.columnCount);
-  if (!headers.empty() && headers.size() < dataColumns) headers.resize(dataColumns);
-  const size_t columns = std::max(headers.size(), dataColumns);
-  const size_t rowCount = store.rows.size();
-
-  // Every cell is measured once; the drawing reuses the measures.
-  LaidOutCells laid;
-  laid.headers.reserve(headers.size());
-  for (const std::string& header : headers) laid.headers.push_back(MeasureCell(header));
-  laid.cells.resize(rowCount * dataColumns);
-  for (size_t r = 0; r < rowCount; ++r) {
-    for (size_t c = 0; c < dataColumns; ++c) laid.cells[r * dataColumns + c] = MeasureCell(store.Cell(r, c));
+  if (!headers.empty() && headers.size() < static_cast<size_t>(store.columnCount)) {
+    headers.resize(static_cast<size_t>(store.columnCount));
   }
+
+  // Every cell is measured once; what gives way and the drawing reuse the
+  // measures.
+  LaidOutCells laid = MeasureCells(*this);
+  const int target = fitRule == FitRule::KeepRowsWhole ? KeepRowsWhole(*this, laid) : fitWidth;
+  const size_t dataColumns = laid.dataColumns;
+  const size_t columns = laid.shown.size();
+  const size_t headerCount = laid.headers.size();
+  const size_t rowCount = laid.Rows();
 
   // Measures. With headers the header row creates every column and the data
   // cells are its samples; without, the first data row creates them and only
   // the later rows are samples.
   std::vector<ColumnMeasure> measures(columns);
-  for (size_t c = 0; c < headers.size(); ++c) measures[c].widest = laid.headers[c].width;
-  const size_t firstSample = headers.empty() ? 1 : 0;
+  for (size_t c = 0; c < headerCount; ++c) measures[c].widest = laid.headers[c].width;
+  const size_t firstSample = headerCount == 0 ? 1 : 0;
   std::vector<int> samples;
   samples.reserve(rowCount);
   // Per column, the widest data cell when every one is a plain line, else -1.
@@ -113,9 +117,9 @@ std::string TextTable::Text() {
     measures[c].styleWidth = std::max(measures[c].styleWidth, style.WidthSetting());
   };
   if (styleScope == StyleScope::RowKind) {
-    if (!headers.empty()) {
+    if (headerCount > 0) {
       laid.headerStyle = CellStyleOf(-1, 0);
-      for (size_t c = 0; c < headers.size(); ++c) takeStyle(*laid.headerStyle, c);
+      for (size_t c = 0; c < headerCount; ++c) takeStyle(*laid.headerStyle, c);
     }
     if (rowCount > 0 && dataColumns > 0) {
       laid.dataStyle = CellStyleOf(0, 0);
@@ -127,10 +131,10 @@ std::string TextTable::Text() {
   } else {
     verticalExtra.assign(rowCount * dataColumns, 0);
     leastHeight.assign(rowCount, 1);
-    for (size_t c = 0; c < headers.size(); ++c) takeStyle(CellStyleOf(-1, static_cast<int>(c)), c);
+    for (size_t c = 0; c < headerCount; ++c) takeStyle(CellStyleOf(-1, laid.TableColumnOf(c)), c);
     for (size_t r = 0; r < rowCount; ++r) {
       for (size_t c = 0; c < dataColumns; ++c) {
-        const TextStyle style = CellStyleOf(static_cast<int>(r), static_cast<int>(c));
+        const TextStyle style = CellStyleOf(static_cast<int>(r), laid.TableColumnOf(c));
         takeStyle(style, c);
         leastHeight[r] = std::max(leastHeight[r], style.HeightSetting());
         const PaddingValues padding = style.PaddingSides();
@@ -140,7 +144,7 @@ std::string TextTable::Text() {
   }
 
   const int borderAllowance = columnSeparators ? static_cast<int>(columns) + 1 : 0;
-  columnWidths = FitColumnWidths(measures, fitWidth, borderAllowance);
+  columnWidths = FitColumnWidths(measures, target, borderAllowance);
 
   // Under one data style, when every data cell is a plain line that fits
   // its content width, each takes one line and every row is as high as the
@@ -164,7 +168,7 @@ std::string TextTable::Text() {
       const CellMeasure& cell = laid.cells[r * dataColumns + c];
       // A plain line that fits its content width takes one line, as its wrap
       // would say.
-      const std::string_view text = store.Cell(r, c);
+      const std::string_view text = laid.Cell(r, c);
       long long lines = 0;
       if (cell.plain && content >= 1 && cell.width <= content) {
         lines = 1;  // a plain line that fits its content width, as its wrap would say

@@ -46,10 +46,38 @@ enum class StyleScope {
             // they render): asked once for each kind a layout has
 };
 
+// How a table gives way to a width narrower than its own.
+enum class FitRule {
+  // Columns are narrowed (very wide ones first, then those far above their
+  // median cell, then the widest) and cells wrap inside them, rows growing
+  // as tall as they must.
+  Median,
+  // Every row stays one line, within `keepWidth`: columns are left out by
+  // rank and text cells cut with "…", as each column's ColumnFit allows
+  // (KeepRowsWholeWidths); what is left is laid out as under Median.
+  KeepRowsWhole,
+};
+
+// How one column gives way under FitRule::KeepRowsWhole. A column without
+// one is always shown and cut only where nothing else is left to give.
+struct ColumnFit {
+  // Text cells (names, hosts) may be cut with "…"; figures and labels never
+  // are.
+  bool text = false;
+  // 0: always shown; otherwise the columns are left out from the highest
+  // rank down.
+  int leaveOutRank = 0;
+  // Cells that name something apart (hosts): when cutting their ends would
+  // make two different cells look alike, they are cut at their starts
+  // instead ("…/a.xml", "…/b.xml").
+  bool keepApart = false;
+};
+
 // A table of text cells laid out to a width. Configure it, then Text() lays
-// it out: columns are measured, widened or narrowed to `fitWidth` (0: the
-// natural width), cells wrapped inside their columns, and every data row
-// made as tall as its tallest cell.
+// it out: every cell is measured once; under KeepRowsWhole a table wider
+// than `keepWidth` loses columns and has cells cut; then columns are widened
+// or narrowed to `fitWidth` (0: the natural width), cells wrapped inside
+// their columns, and every data row made as tall as its tallest cell.
 struct TextTable {
   TextTable();
 
@@ -57,6 +85,11 @@ struct TextTable {
   void AppendRow(TableRow row);
   void SetCellStyle(CellStyleFunc style, StyleScope scope = StyleScope::Cell);
   void SetFitWidth(int cells);
+  void SetFitRule(FitRule rule);
+  // Under KeepRowsWhole: the widest a line may be (0: no limit), and the
+  // columns' ways of giving way, in column order.
+  void SetKeepWidth(int cells);
+  void SetColumnFits(std::vector<ColumnFit> fits);
   void SetTopBorder(bool on);
   void SetBottomBorder(bool on);
   void SetLeftBorder(bool on);
@@ -86,7 +119,11 @@ struct TextTable {
   std::vector<std::string> headers;
   RowStore store;
   int fitWidth = 0;
-  // Written by every layout, kept until the next.
+  FitRule fitRule = FitRule::Median;
+  int keepWidth = 0;
+  std::vector<ColumnFit> columnFits;
+  // Written by every layout, kept until the next; the widths are those of
+  // the columns drawn.
   std::vector<int> columnWidths;
   std::vector<int> dataRowHeights;
 };

@@ -10,7 +10,6 @@
 #include "internal/text/decimal.h"
 #include "internal/views/display_text.h"
 #include "internal/views/error_lines.h"
-#include "internal/views/fitted_table.h"
 #include "internal/views/host_cells.h"
 #include "internal/width/text_width.h"
 #include "internal/width/truncate.h"
@@ -46,8 +45,9 @@ constexpr int kDatastoreRank = 5;
 
 // The screen, for a terminal `terminalColumns` wide: the five columns, and
 // a Host column after them when there are two or more groups (`hosts`, one
-// cell each). `fitted`: rows never break and cells are never glued
-// (FittedTable); otherwise the table builder fits the table alone.
+// cell each). `fitted`: rows never break and cells are never glued (the
+// table's keep-rows-whole rule); otherwise the table gives way by its median
+// rule.
 std::string screen(const std::vector<entity::HostGroup>& groups, const std::vector<std::string>& hosts,
                    int terminalColumns, bool fitted) {
   const bool withHosts = groups.size() > 1;
@@ -55,12 +55,13 @@ std::string screen(const std::vector<entity::HostGroup>& groups, const std::vect
   for (const entity::HostGroup& group : groups) total += group.machines.size();
 
   std::int64_t runCount = 0;
-  std::vector<TableColumn> columns = {{"Status", false, kStatusRank},
-                                      {"Name", true, kNameRank},
-                                      {"vCPU", false, kCPURank},
-                                      {"Memory", false, kMemoryRank},
-                                      {"Datastore", true, kDatastoreRank}};
-  if (withHosts) columns.push_back({"Host", true, kHostRank, true});
+  table::TableBuilder builder = table::NewTableBuilder();
+  builder.AddColumn("Status", {.leaveOutRank = kStatusRank});
+  builder.AddColumn("Name", {.text = true, .leaveOutRank = kNameRank});
+  builder.AddColumn("vCPU", {.leaveOutRank = kCPURank});
+  builder.AddColumn("Memory", {.leaveOutRank = kMemoryRank});
+  builder.AddColumn("Datastore", {.text = true, .leaveOutRank = kDatastoreRank});
+  if (withHosts) builder.AddColumn("Host", {.text = true, .leaveOutRank = kHostRank, .keepApart = true});
   std::vector<table::TableRow> rows;
   rows.reserve(total);
   for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -72,7 +73,7 @@ std::string screen(const std::vector<entity::HostGroup>& groups, const std::vect
       // all; names are data and are shown defused. Built in place: a braced
       // list would copy every cell.
       table::TableRow row;
-      row.reserve(columns.size());
+      row.reserve(builder.tableHeader.size());
       row.push_back(entity::String(vm.Status));
       row.push_back(dataCell(vm.Name));
       row.push_back(text::Decimal(vm.CPU));
@@ -87,15 +88,9 @@ std::string screen(const std::vector<entity::HostGroup>& groups, const std::vect
   const std::string bar = style::StringBar(style::Header("Virtual machines"),
                                            style::Info("Total: " + text::Decimal(static_cast<std::int64_t>(total))),
                                            style::Info("Run: " + text::Decimal(runCount)));
-  std::string table;
-  if (fitted) {
-    table = FittedTable(columns, std::move(rows), terminalColumns);
-  } else {
-    table::TableBuilder builder = table::NewTableBuilder();
-    for (const TableColumn& column : columns) builder.AddTableHeader({column.heading});
-    builder.rows = std::move(rows);
-    table = builder.CreateTableFor(terminalColumns).Text();
-  }
+  builder.fitRule = fitted ? table::FitRule::KeepRowsWhole : table::FitRule::Median;
+  builder.rows = std::move(rows);
+  const std::string table = builder.CreateTableFor(terminalColumns).Text();
 
   std::string out;
   out.reserve(bar.size() + table.size() + 3);

@@ -19,8 +19,10 @@ enum class Layout { Sample, RealMachines };
 // with one row per machine on standard output, with a "Host" column after
 // "Datastore" when the list has more than one group (its cells tell apart
 // every URI named: HostCells), and no table at all when no host answered;
-// then the notes and the errors, if any, on standard error (ErrorLines).
-// Write errors are left to the sink.
+// then the notes and the errors, if any, on standard error (ErrorLines). The
+// sample machines are fitted by the table's median rule, cells wrapping; real
+// ones by its keep-rows-whole rule, so that each stays on one line with its
+// figures whole. Write errors are left to the sink.
 void ListMachines(const entity::MachineList& list, Layout layout);
 
 // What ListMachines writes on standard output when it shows a table, for a

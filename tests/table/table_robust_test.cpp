@@ -75,13 +75,16 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 // Lays out thousands of random tables, framed or in the builder's look, at
-// random widths. Every table has its line count and fits its width; with
-// well-formed cells, every line of a natural-width table is as wide as the
-// widest. (An unterminated string sequence swallows the padding after it, so
-// with hostile cells lines can only be said to fit.)
-void layOutRandomTables(bool hostile) {
+// random widths, by `rule` (with random column properties, fewer or more
+// than the columns, when rows are kept whole). Every table has its line
+// count and fits its width; with well-formed cells, every line of a
+// natural-width table is as wide as the widest. (An unterminated string
+// sequence swallows the padding after it, so with hostile cells lines can
+// only be said to fit.)
+void layOutRandomTables(bool hostile, FitRule rule = FitRule::Median) {
   ScopedColorMode mode(ColorMode::Palette256);
-  std::mt19937 random(hostile ? 11 : 7);
+  const bool kept = rule == FitRule::KeepRowsWhole;
+  std::mt19937 random(kept ? (hostile ? 13 : 17) : (hostile ? 11 : 7));
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   for (int round = 0; round < 3000; ++round) {
     TableBuilder b = NewTableBuilder();
@@ -92,6 +95,12 @@ void layOutRandomTables(bool hostile) {
       TableRow row;
       for (int c = pick(0, 6); c > 0; --c) row.push_back(randomCell(random, hostile));
       b.AddRow(row);
+    }
+    if (kept) {
+      b.fitRule = rule;
+      for (int c = pick(0, 7); c > 0; --c) {
+        b.columnFits.push_back({pick(0, 1) == 1, pick(0, 3), pick(0, 1) == 1});
+      }
     }
     const int width = pick(0, 3) == 0 ? 0 : pick(1, 120);
     TextTable& t = b.CreateTableFor(width);
@@ -134,6 +143,11 @@ void layOutRandomTables(bool hostile) {
 TEST(TableRobustTest, WellFormedCellsKeepTheShapeOfTheTable) { layOutRandomTables(false); }
 
 TEST(TableRobustTest, HostileCellsNeitherCrashNorBreakTheShape) { layOutRandomTables(true); }
+
+TEST(TableRobustTest, RowsKeptWholeKeepTheShapeOfTheTable) {
+  layOutRandomTables(false, FitRule::KeepRowsWhole);
+  layOutRandomTables(true, FitRule::KeepRowsWhole);
+}
 
 TEST(TableRobustTest, HugeCellsStayLinear) {
   // One 2,000,000-byte word and one of 200,000 short lines, fitted to 40
