@@ -62,6 +62,17 @@ extern "C" void onSignal(int signal) {
   errno = saved;
 }
 
+// Delivers the signal to this process at its default action, even while
+// the mask holds it back.
+void raiseAtDefault(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t only;
+  ::sigemptyset(&only);
+  ::sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+}
+
 void take(int signal, Kind kind) {
   if (signal <= 0 || signal >= kSignals) return;
   struct sigaction current {};
@@ -132,12 +143,7 @@ void StopSignalWatch(SignalWatch& watch) {
 }
 
 void EndBySignal(int signal) {
-  ::signal(signal, SIG_DFL);
-  sigset_t only;
-  ::sigemptyset(&only);
-  ::sigaddset(&only, signal);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal);
+  raiseAtDefault(signal);
   // Delivered before raise returns; should it not be, end all the same.
   ::_exit(128 + signal);
 }
@@ -156,12 +162,7 @@ void StopBySignal(int signal) {
   // returns (and is dropped where nothing could continue it: an orphaned
   // process group); SIGCONT lets raise return.
   const bool ours = signal > 0 && signal < kSignals && gTaken[signal] == Kind::Stopping;
-  ::signal(signal, SIG_DFL);
-  sigset_t only;
-  ::sigemptyset(&only);
-  ::sigaddset(&only, signal);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal);
+  raiseAtDefault(signal);
   if (ours) ::sigaction(signal, &gCatching, nullptr);
   else ::signal(signal, SIG_DFL);
 }
