@@ -13,20 +13,9 @@
 
 #include "tests/support/libvirt_daemon.h"
 #include "tests/support/run_orvo.h"
+#include "tests/support/skip_or_fail.h"
 
 namespace orvo::e2e::real {
-
-// Skips the test with the reason, or fails it in CI, which can run a daemon.
-#define ORVO_SKIP_OR_FAIL_IF(why)                \
-  do {                                           \
-    const std::string reason_ = (why);           \
-    if (!reason_.empty()) {                      \
-      if (::orvo::e2e::RunningInCi()) {          \
-        GTEST_FAIL() << reason_ << " (CI=true)"; \
-      }                                          \
-      GTEST_SKIP() << reason_;                   \
-    }                                            \
-  } while (false)
 
 inline std::string HelperUnavailable() {
 #ifdef ORVO_LIBVIRT_BINARY

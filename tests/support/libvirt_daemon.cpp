@@ -259,11 +259,6 @@ std::string LibvirtDaemonUnavailable() {
   return "";
 }
 
-bool RunningInCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::strcmp(ci, "true") == 0;
-}
-
 std::unique_ptr<LibvirtDaemon> LibvirtDaemon::Start(const LibvirtDaemonOptions& options, std::string* error) {
   if (std::string why = LibvirtDaemonUnavailable(); !why.empty()) {
     *error = why;

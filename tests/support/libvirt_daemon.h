@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/process_reaper.h"
+#include "tests/support/skip_or_fail.h"
 
 namespace orvo::e2e {
 
@@ -78,9 +79,5 @@ class LibvirtDaemon {
 // Why this machine cannot run such a daemon ("" when it can): not root, or
 // libvirtd, QEMU or qemu-img missing.
 std::string LibvirtDaemonUnavailable();
-
-// True when the test runner's environment has CI=true: there a test that needs
-// a daemon fails instead of skipping.
-bool RunningInCi();
 
 }  // namespace orvo::e2e

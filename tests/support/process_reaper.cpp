@@ -11,34 +11,21 @@
 #include <ctime>
 #include <filesystem>
 
+#include "tests/support/clock.h"
 #include "tests/support/files.h"
 
 namespace orvo::e2e {
 namespace {
 
-double now() {
-  struct timespec ts {};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-void sleepSeconds(double seconds) {
-  struct timespec ts {};
-  ts.tv_sec = static_cast<time_t>(seconds);
-  ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
-  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
-}
-
 // Waits until none of `pids` is alive or `seconds` have passed; true if none is.
 bool waitGone(const std::vector<pid_t>& pids, double seconds) {
-  const double deadline = now() + seconds;
+  const double deadline = MonotonicSeconds() + seconds;
   while (true) {
     bool any = false;
     for (pid_t pid : pids) any = any || ProcessAlive(pid);
     if (!any) return true;
-    if (now() >= deadline) return false;
-    sleepSeconds(0.02);
+    if (MonotonicSeconds() >= deadline) return false;
+    SleepSeconds(0.02);
   }
 }
 

@@ -25,6 +25,8 @@
 #include <unistd.h>
 #include <string>
 
+#include "tests/support/clock.h"
+
 namespace orvo::e2e {
 namespace {
 
@@ -151,12 +153,6 @@ void setUpChild(const RunOptions& options) {
   ::_exit(127);
 }
 
-double now() {
-  struct timespec ts {};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 }  // namespace
 
 RunResult RunProcess(const RunOptions& options) {
@@ -249,7 +245,7 @@ RunResult RunProcess(const RunOptions& options) {
 
   // Read both streams until they close. A pty master reports EIO once the last
   // slave descriptor has gone, which counts as the end.
-  const double deadline = now() + options.timeoutSeconds;
+  const double deadline = MonotonicSeconds() + options.timeoutSeconds;
   char buffer[65536];
   while (outReader >= 0 || errReader >= 0 || stdinWriter >= 0) {
     struct pollfd fds[3];
@@ -257,7 +253,7 @@ RunResult RunProcess(const RunOptions& options) {
     if (outReader >= 0) fds[count++] = {outReader, POLLIN, 0};
     if (errReader >= 0) fds[count++] = {errReader, POLLIN, 0};
     if (stdinWriter >= 0) fds[count++] = {stdinWriter, POLLOUT, 0};
-    int remaining = static_cast<int>((deadline - now()) * 1000);
+    int remaining = static_cast<int>((deadline - MonotonicSeconds()) * 1000);
     if (remaining <= 0) {
       result.timedOut = true;
       ::kill(pid, SIGKILL);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <vector>
 
+#include "tests/support/clock.h"
 #include "tests/support/files.h"
 #include "tests/support/run_orvo.h"
 #include "tests/support/tools.h"
@@ -61,13 +62,6 @@ bool accepts(int port) {
   bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
   return ok;
-}
-
-void sleepMs(int ms) {
-  struct timespec ts {
-    0, ms * 1000000L
-  };
-  ::nanosleep(&ts, nullptr);
 }
 
 std::string config(const std::string& dir, int port) {
@@ -132,7 +126,7 @@ bool startSshd(const std::string& dir, int port, pid_t* pid) {
       *pid = -1;
       return false;
     }
-    sleepMs(10);
+    SleepSeconds(0.01);
   }
   return false;
 }

@@ -36,15 +36,6 @@ bool ReadInventory(const VsphereSimulator& sim, std::vector<InventoryMachine>* m
 std::string InventoryReaderUnavailable();
 
 // Skips the test with the reason, or fails it under CI=true.
-#define ORVO_SKIP_OR_FAIL_WITHOUT_INVENTORY_READER()                       \
-  do {                                                                     \
-    const std::string reason_ = ::orvo::e2e::InventoryReaderUnavailable(); \
-    if (!reason_.empty()) {                                                \
-      if (::orvo::e2e::VsphereSimulatorRequired()) {                       \
-        GTEST_FAIL() << reason_ << " (CI=true)";                           \
-      }                                                                    \
-      GTEST_SKIP() << reason_;                                             \
-    }                                                                      \
-  } while (false)
+#define ORVO_SKIP_OR_FAIL_WITHOUT_INVENTORY_READER() ORVO_SKIP_OR_FAIL_IF(::orvo::e2e::InventoryReaderUnavailable())
 
 }  // namespace orvo::e2e

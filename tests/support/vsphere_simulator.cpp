@@ -12,24 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/clock.h"
 #include "tests/support/files.h"
 
 namespace orvo::e2e {
 namespace {
-
-double now() {
-  struct timespec ts {};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-void sleepMs(long ms) {
-  struct timespec ts {
-    0, ms * 1000000L
-  };
-  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
-}
 
 std::string binary() {
 #ifdef ORVO_VSPHERE_SIMULATOR_BINARY
@@ -41,13 +28,13 @@ std::string binary() {
 
 // Waits up to `seconds` for `pid` to end; true once it has been reaped.
 bool reaped(pid_t pid, double seconds) {
-  const double deadline = now() + seconds;
+  const double deadline = MonotonicSeconds() + seconds;
   while (true) {
     int status = 0;
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid || (done < 0 && errno == ECHILD)) return true;
-    if (now() >= deadline) return false;
-    sleepMs(10);
+    if (MonotonicSeconds() >= deadline) return false;
+    SleepSeconds(0.01);
   }
 }
 
@@ -111,11 +98,6 @@ std::string VsphereSimulatorUnavailable() {
   return "";
 }
 
-bool VsphereSimulatorRequired() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::strcmp(ci, "true") == 0;
-}
-
 std::unique_ptr<VsphereSimulator> VsphereSimulator::Start(const VsphereSimulatorOptions& options, std::string* error) {
   if (std::string why = VsphereSimulatorUnavailable(); !why.empty()) {
     *error = why;
@@ -166,7 +148,7 @@ std::unique_ptr<VsphereSimulator> VsphereSimulator::Start(const VsphereSimulator
   }
   sim->pid_ = pid;
 
-  const double deadline = now() + options.startSeconds;
+  const double deadline = MonotonicSeconds() + options.startSeconds;
   while (true) {
     const std::string url = ReadFile(dir + "/url");
     if (!url.empty() && url.back() == '\n') {
@@ -180,12 +162,12 @@ std::unique_ptr<VsphereSimulator> VsphereSimulator::Start(const VsphereSimulator
       *error = "the vSphere simulator ended (status " + std::to_string(status) + "):\n" + ReadFile(log);
       return nullptr;
     }
-    if (now() >= deadline) {
+    if (MonotonicSeconds() >= deadline) {
       *error = "the vSphere simulator did not listen within " + std::to_string(options.startSeconds) + " s:\n" +
                ReadFile(log);
       return nullptr;
     }
-    sleepMs(10);
+    SleepSeconds(0.01);
   }
   if (sim->port_ <= 0) {
     *error = "the vSphere simulator wrote no port: " + sim->url_;

@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "tests/support/process_reaper.h"
+#include "tests/support/skip_or_fail.h"
 
 namespace orvo::e2e {
 
@@ -119,21 +120,8 @@ class VsphereSimulator {
 // Go or the simulator's package.
 std::string VsphereSimulatorUnavailable();
 
-// True when CI=true: there a test that needs the simulator fails instead of
-// skipping.
-bool VsphereSimulatorRequired();
-
 // Skips the test with the reason, or fails it under CI=true.
-#define ORVO_SKIP_OR_FAIL_WITHOUT_SIMULATOR()                               \
-  do {                                                                      \
-    const std::string reason_ = ::orvo::e2e::VsphereSimulatorUnavailable(); \
-    if (!reason_.empty()) {                                                 \
-      if (::orvo::e2e::VsphereSimulatorRequired()) {                        \
-        GTEST_FAIL() << reason_ << " (CI=true)";                            \
-      }                                                                     \
-      GTEST_SKIP() << reason_;                                              \
-    }                                                                       \
-  } while (false)
+#define ORVO_SKIP_OR_FAIL_WITHOUT_SIMULATOR() ORVO_SKIP_OR_FAIL_IF(::orvo::e2e::VsphereSimulatorUnavailable())
 
 // A private CA and a server certificate it signed, in `directory`: RSA-2048,
 // for 127.0.0.1 and localhost, valid for two days from now.
