@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "tests/support/process_reaper.h"
-#include "tests/support/skip_or_fail.h"
 
 namespace orvo::e2e {
 

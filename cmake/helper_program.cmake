@@ -37,3 +37,16 @@ function(orvo_helper_modules helper found_var)
   endif()
   set(${found_var} ${found} PARENT_SCOPE)
 endfunction()
+
+# orvo_install_helper_program(HELPER COMPONENT COMPONENT): the helper's
+# executable goes where orvo looks for it (libexec/orvo beside the build's
+# orvo) and is installed with its manual page in an install component of its
+# own, so that the package of orvo pulls in none of the helper's libraries.
+function(orvo_install_helper_program helper)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "COMPONENT" "")
+  include(GNUInstallDirs)
+  set_target_properties(${helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/libexec/orvo")
+  install(TARGETS ${helper} RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/orvo" COMPONENT ${arg_COMPONENT})
+  install(FILES "${PROJECT_SOURCE_DIR}/docs/${helper}.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
+          COMPONENT ${arg_COMPONENT})
+endfunction()
