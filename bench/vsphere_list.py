@@ -33,7 +33,7 @@ def main():
         content = si.RetrieveContent()
         view = content.viewManager.CreateContainerView(content.rootFolder, [vim.VirtualMachine], True)
         pc = vmodl.query.PropertyCollector
-        spec = pc.FilterSpec(
+        filter_spec = pc.FilterSpec(
             objectSet=[
                 pc.ObjectSpec(
                     obj=view,
@@ -45,7 +45,7 @@ def main():
         )
         collector = content.propertyCollector
         lines = []
-        result = collector.RetrievePropertiesEx([spec], pc.RetrieveOptions(maxObjects=1000))
+        result = collector.RetrievePropertiesEx([filter_spec], pc.RetrieveOptions(maxObjects=1000))
         while result is not None:
             for obj in result.objects:
                 values = {p.name: p.val for p in obj.propSet}

@@ -83,16 +83,16 @@ std::string CreateContainerViewRequest(const ObjectRef& viewManager, const Objec
 }
 
 std::string RetrievePropertiesExRequest(const ObjectRef& propertyCollector, const ObjectRef& view, int pageSize) {
-  std::string spec = "<specSet><propSet><type>VirtualMachine</type>";
-  for (const std::string& p : RowProperties()) spec += element("pathSet", p);
-  spec += "</propSet><objectSet>";
-  spec += ref("obj", view);
+  std::string filterSpec = "<specSet><propSet><type>VirtualMachine</type>";
+  for (const std::string& p : RowProperties()) filterSpec += element("pathSet", p);
+  filterSpec += "</propSet><objectSet>";
+  filterSpec += ref("obj", view);
   // The view itself is skipped; its "view" property leads to the machines.
-  spec +=
+  filterSpec +=
       "<skip>true</skip><selectSet xsi:type=\"TraversalSpec\"><name>view</name><type>ContainerView</type>"
       "<path>view</path><skip>false</skip></selectSet></objectSet></specSet>";
-  spec += "<options><maxObjects>" + std::to_string(pageSize) + "</maxObjects></options>";
-  return call("RetrievePropertiesEx", propertyCollector, spec);
+  filterSpec += "<options><maxObjects>" + std::to_string(pageSize) + "</maxObjects></options>";
+  return call("RetrievePropertiesEx", propertyCollector, filterSpec);
 }
 
 std::string ContinueRetrievePropertiesExRequest(const ObjectRef& propertyCollector, std::string_view token) {

@@ -135,7 +135,7 @@ func applyMachine(ctx context.Context, c *vim25.Client, s machineSetup) error {
 	default:
 		return fmt.Errorf("power: poweredOn, poweredOff or suspended, not %q", s.Power)
 	}
-	spec := types.VirtualMachineConfigSpec{NumCPUs: s.Cpus, MemoryMB: s.MemoryMB}
+	configSpec := types.VirtualMachineConfigSpec{NumCPUs: s.Cpus, MemoryMB: s.MemoryMB}
 	if s.MemoryMB%4 != 0 {
 		return fmt.Errorf("memoryMB: %d is not a multiple of 4", s.MemoryMB)
 	}
@@ -144,10 +144,10 @@ func applyMachine(ctx context.Context, c *vim25.Client, s machineSetup) error {
 		if err := wait(ctx, func(ctx context.Context) (*object.Task, error) { return o.Rename(ctx, s.Rename) }); err != nil {
 			return err
 		}
-		spec.Name = s.Rename
+		configSpec.Name = s.Rename
 	}
-	if spec.NumCPUs != 0 || spec.MemoryMB != 0 || spec.Name != "" {
-		if err := wait(ctx, func(ctx context.Context) (*object.Task, error) { return o.Reconfigure(ctx, spec) }); err != nil {
+	if configSpec.NumCPUs != 0 || configSpec.MemoryMB != 0 || configSpec.Name != "" {
+		if err := wait(ctx, func(ctx context.Context) (*object.Task, error) { return o.Reconfigure(ctx, configSpec) }); err != nil {
 			return err
 		}
 	}

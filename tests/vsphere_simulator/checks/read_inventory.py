@@ -54,7 +54,7 @@ def main():
         content = si.RetrieveContent()
         view = content.viewManager.CreateContainerView(content.rootFolder, [vim.VirtualMachine], True)
         pc = vmodl.query.PropertyCollector
-        spec = pc.FilterSpec(
+        filter_spec = pc.FilterSpec(
             objectSet=[
                 pc.ObjectSpec(
                     obj=view,
@@ -67,7 +67,7 @@ def main():
         collector = content.propertyCollector
         objects, pages = [], []
         try:
-            result = collector.RetrievePropertiesEx([spec], pc.RetrieveOptions(maxObjects=max_objects))
+            result = collector.RetrievePropertiesEx([filter_spec], pc.RetrieveOptions(maxObjects=max_objects))
             while True:
                 pages.append(len(result.objects))
                 objects += result.objects
