@@ -3,9 +3,7 @@
 #include <variant>
 
 #include "internal/output/exit.h"
-#include "internal/output/sink.h"
 #include "internal/service/vm.h"
-#include "internal/views/deadline_words.h"
 #include "internal/views/progress.h"
 #include "internal/views/vm.h"
 
@@ -28,7 +26,7 @@ void listAction(cmdline::Command&, const std::vector<std::string>&) {
   // A setting it cannot take ends the run before any host is asked, with
   // the status of a command-line error.
   if (const auto* refusal = std::get_if<entity::DeadlineRefusal>(&read)) {
-    output::Write(output::Stderr(), views::DeadlineRefusalLine(*refusal) + "\n");
+    views::ShowDeadlineRefusal(*refusal);
     output::Exit(2);
   }
   const service::Sources& sources = std::get<service::Sources>(read);

@@ -8,6 +8,7 @@
 #include "internal/style/terminal_size.h"
 #include "internal/table/table_builder.h"
 #include "internal/text/decimal.h"
+#include "internal/views/deadline_words.h"
 #include "internal/views/display_text.h"
 #include "internal/views/error_lines.h"
 #include "internal/views/host_cells.h"
@@ -111,6 +112,10 @@ void ListMachines(const entity::MachineList& list, Layout layout) {
   // which keeps the natural width.
   if (list.answered) output::Write(output::Stdout(), MachinesScreen(list, layout, style::QueryTerminalSize(0).columns));
   if (const std::string lines = ErrorLines(list); !lines.empty()) output::Write(output::Stderr(), lines);
+}
+
+void ShowDeadlineRefusal(const entity::DeadlineRefusal& refusal) {
+  output::Write(output::Stderr(), DeadlineRefusalLine(refusal) + "\n");
 }
 
 }  // namespace orvo::views

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "internal/entity/machine_list.h"
+#include "internal/entity/settings.h"
 #include "internal/entity/vm.h"
 
 namespace orvo::views {
@@ -24,6 +25,10 @@ enum class Layout { Sample, RealMachines };
 // ones by its keep-rows-whole rule, so that each stays on one line with its
 // figures whole. Write errors are left to the sink.
 void ListMachines(const entity::MachineList& list, Layout layout);
+
+// The line that refuses a value of ORVO_TIMEOUT (DeadlineRefusalLine), on
+// standard error, shown instead of any listing.
+void ShowDeadlineRefusal(const entity::DeadlineRefusal& refusal);
 
 // What ListMachines writes on standard output when it shows a table, for a
 // terminal `terminalColumns` wide on standard input (0: none).
