@@ -27,9 +27,12 @@ TEST(LibvirtHelperScaleTest, TenThousandDomainsAllWrittenInOrder) {
   RunOptions options;
   options.program = ORVO_LIBVIRT_BINARY;
   options.args = {"--", file.URI()};
-  options.timeoutSeconds = 120;  // libvirt parses the node file whole first
+  // Two seconds on an idle machine; the bound only keeps a hung helper from
+  // holding the run, so it leaves room for a machine many times slower
+  // (sanitizers, a loaded CI host).
+  options.timeoutSeconds = 600;
   RunResult r = RunProcess(options);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.status, 0) << (r.timedOut ? "killed after 600 s, " : "") << r.out.size() << " bytes written; " << r.err;
   EXPECT_EQ(r.err, "");
 
   const int status[] = {0, 2, 2, 5, 2, 3, 4, 5};
