@@ -21,16 +21,13 @@ packages=(
   libvirt-daemon libvirt-daemon-system libvirt-daemon-system-sysv qemu-system-x86 qemu-utils
   openssh-server openssh-client netcat-openbsd
   # orvo-vsphere (libcurl, libxml2 above); its tests' vSphere API simulator
-  # (built from the Go library's sources), and bench/vsphere.sh's independent
-  # client.
+  # (a Go launcher over the Go library's simulator, built offline), openssl
+  # for the tests' private CA, and an independent vSphere client that the
+  # tests and bench/vsphere.sh read the simulator with.
   libcurl4-openssl-dev golang-go golang-github-vmware-govmomi-dev openssl python3-pyvmomi
   # bench/fleet.sh: test hosts in network namespaces behind links delayed in
   # user space (vde_switch and wirefilter; the kernel may lack netem).
   vde2 iproute2 iputils-ping
-  # The vSphere API simulator (a Go launcher over the vSphere Go library's
-  # simulator package, built offline), an independent vSphere client to read
-  # it with, and openssl for the tests' private CA.
-  golang-go golang-github-vmware-govmomi-dev python3-pyvmomi openssl
 )
 
 # macOS: the Homebrew formulae for the same. The compiler, make, the
