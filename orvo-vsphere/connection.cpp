@@ -37,10 +37,11 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 // `raw` with its secrets replaced: the element that carries the password,
 // and the session's key and cookie (as good as a password while the session
-// lasts).
+// lasts), also where a server names an object of the session by it
+// ("session[KEY]view").
 std::string redacted(std::string raw) {
   const std::pair<std::string_view, std::string_view> secrets[] = {
-      {"<password>", "<"}, {"<key>", "<"}, {"vmware_soap_session=", ";\r\n "}};
+      {"<password>", "<"}, {"<key>", "<"}, {"vmware_soap_session=", ";\r\n "}, {"session[", "]"}};
   for (const auto& [open, ends] : secrets) {
     for (size_t at = raw.find(open); at != std::string::npos; at = raw.find(open, at + 1)) {
       const size_t start = at + open.size();

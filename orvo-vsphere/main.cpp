@@ -5,7 +5,12 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,16 @@ int fail(const std::string& uri, const std::string& reason) {
   return 1;
 }
 
+// Why the CA file that the URI names cannot be read, or "": curl would
+// report it only as a failure to verify the server.
+std::string unreadableCACert(const std::string& path) {
+  if (path.empty()) return "";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "cacert=" + path + " cannot be read: " + std::strerror(errno);
+  ::close(fd);
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +64,8 @@ int main(int argc, char** argv) {
 
   const ParsedTarget parsed = ParseTarget(invocation.uri);
   if (!parsed.problem.empty()) return fail(invocation.uri, parsed.problem);
+  if (const std::string problem = unreadableCACert(parsed.target.cacert); !problem.empty())
+    return fail(invocation.uri, problem);
   // Credentials first: a listing that cannot log in sends nothing.
   const std::string netrcPath = NetrcPath();
   const CredentialsAnswer credentials = ReadCredentials(netrcPath, parsed.target.host, parsed.target.user);

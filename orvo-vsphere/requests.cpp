@@ -1,5 +1,6 @@
 #include "orvo-vsphere/requests.h"
 
+#include "internal/text/utf8.h"
 #include "orvo-vsphere/rows.h"
 
 namespace orvo::vsphere {
@@ -50,7 +51,19 @@ std::string element(std::string_view name, std::string_view text) { return tagge
 std::string XMLEscaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const text::CodePoint cp = text::DecodeUtf8(text, at);
+      if (cp.invalid || cp.value == 0xFFFE || cp.value == 0xFFFF) {
+        text::AppendUtf8(out, text::kReplacementCharacter);
+      } else {
+        out.append(text.substr(at, cp.length));
+      }
+      at += cp.length;
+      continue;
+    }
+    ++at;
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

@@ -25,9 +25,10 @@ std::string ContinueRetrievePropertiesExRequest(const ObjectRef& propertyCollect
 std::string DestroyViewRequest(const ObjectRef& view);
 std::string LogoutRequest(const ObjectRef& sessionManager);
 
-// `text` with & < > " ' written as references, and every byte that XML 1.0
-// cannot carry (C0 controls other than tab, line feed and carriage return)
-// left out.
+// `text` with & < > " ' written as references, the C0 controls that XML 1.0
+// cannot carry (all but tab, line feed and carriage return) left out, and
+// what is not UTF-8, or is U+FFFE or U+FFFF, as U+FFFD: a request is always
+// well-formed, and a name that no server can hold matches nothing.
 std::string XMLEscaped(std::string_view text);
 
 }  // namespace orvo::vsphere

@@ -2,10 +2,11 @@
 
 #include "internal/text/escape_controls.h"
 #include "internal/text/shorten.h"
+#include "internal/text/uri_authority.h"
 
 namespace orvo::text {
 
-std::string MessageURI(std::string_view uri) { return ShortenForMessage(EscapeControls(uri)); }
+std::string MessageURI(std::string_view uri) { return ShortenForMessage(EscapeControls(HidePassword(uri))); }
 
 std::string ErrorLine(std::string_view uri, std::string_view reason) {
   std::string line = "Error: ";

@@ -5,8 +5,9 @@
 
 namespace orvo::text {
 
-// A URI as the lead of a message: escaped (EscapeControls), then shortened
-// when it is long (ShortenForMessage), so that its reason still has room.
+// A URI as the lead of a message: its password hidden (HidePassword),
+// escaped (EscapeControls), then shortened when it is long
+// (ShortenForMessage), so that its reason still has room.
 std::string MessageURI(std::string_view uri);
 
 // "Error: " + MessageURI(uri) + ": " + `reason` as given (the caller makes it

@@ -6,36 +6,15 @@
 #include <set>
 #include <string_view>
 
+#include "internal/text/uri_authority.h"
+
 namespace orvo::views {
 namespace {
-
-// Where a URI's authority is: its user info from `start`, its host and port
-// from `host`, up to `end`.
-struct Authority {
-  std::size_t start;
-  std::size_t host;
-  std::size_t end;
-};
-
-std::optional<Authority> authority(std::string_view uri) {
-  const std::size_t marker = uri.find("://");
-  // A scheme holds no path, query or fragment characters; "://" after one of
-  // them is inside the path of a URI without an authority.
-  if (marker == std::string_view::npos || marker == 0 ||
-      uri.substr(0, marker).find_first_of("/?#") != std::string_view::npos)
-    return std::nullopt;
-  const std::size_t start = marker + 3;
-  const std::size_t end = std::min(uri.find_first_of("/?#", start), uri.size());
-  // User info may itself hold "@" only percent-encoded, but the last one is
-  // the separator either way.
-  const std::size_t at = uri.substr(start, end - start).rfind('@');
-  return Authority{start, at == std::string_view::npos ? start : start + at + 1, end};
-}
 
 // The user name says who logs in, not where: a cell shows it only where
 // nothing else tells two URIs apart.
 std::string withoutUserInfo(std::string_view uri) {
-  const std::optional<Authority> at = authority(uri);
+  const std::optional<text::URIAuthority> at = text::FindAuthority(uri);
   if (!at) return std::string(uri);
   std::string out(uri.substr(0, at->start));
   out += uri.substr(at->host);
@@ -45,7 +24,7 @@ std::string withoutUserInfo(std::string_view uri) {
 }  // namespace
 
 std::string URIHost(std::string_view uri) {
-  const std::optional<Authority> at = authority(uri);
+  const std::optional<text::URIAuthority> at = text::FindAuthority(uri);
   if (!at) return "";
   return std::string(uri.substr(at->host, at->end - at->host));
 }
@@ -55,7 +34,7 @@ std::vector<std::string> HostCells(const std::vector<std::string>& uris) {
   // info where it has none), 1 the URI without user info, 2 the URI as given.
   std::vector<int> levels(uris.size(), 0);
   auto cellOf = [&](std::size_t i) {
-    if (levels[i] == 2) return uris[i];
+    if (levels[i] == 2) return text::HidePassword(uris[i]);
     if (levels[i] == 0) {
       if (std::string host = URIHost(uris[i]); !host.empty()) return host;
     }

@@ -45,13 +45,12 @@ constexpr int kCPURank = 4;
 constexpr int kDatastoreRank = 5;
 
 // The screen, for a terminal `terminalColumns` wide: the five columns, and
-// a Host column after them when there are two or more groups (`hosts`, one
-// cell each). `fitted`: rows never break and cells are never glued (the
-// table's keep-rows-whole rule); otherwise the table gives way by its median
-// rule.
+// a Host column after them when `hosts` has a cell for each group. `fitted`:
+// rows never break and cells are never glued (the table's keep-rows-whole
+// rule); otherwise the table gives way by its median rule.
 std::string screen(const std::vector<entity::HostGroup>& groups, const std::vector<std::string>& hosts,
                    int terminalColumns, bool fitted) {
-  const bool withHosts = groups.size() > 1;
+  const bool withHosts = !hosts.empty();
   std::size_t total = 0;
   for (const entity::HostGroup& group : groups) total += group.machines.size();
 
@@ -102,7 +101,12 @@ std::string screen(const std::vector<entity::HostGroup>& groups, const std::vect
 }  // namespace
 
 std::string MachinesScreen(const entity::MachineList& list, Layout layout, int terminalColumns) {
-  const std::vector<std::string> hosts = list.groups.size() > 1 ? GroupHostCells(list) : std::vector<std::string>();
+  // Rows say which host they come from wherever more than one was named,
+  // also when some of them were not asked (their helper missing): the
+  // columns do not change with which helpers are installed.
+  const bool severalHosts = list.groups.size() > 1 || list.uris.size() > 1;
+  const std::vector<std::string> hosts =
+      severalHosts && !list.groups.empty() ? GroupHostCells(list) : std::vector<std::string>();
   return screen(list.groups, hosts, terminalColumns, layout == Layout::RealMachines);
 }
 

@@ -62,6 +62,24 @@ TEST(ListHelper, MissingHelperSaysWhatToInstallAndShowsNoMachines) {
   EXPECT_EQ(RunProcess(sample).out, list::kPlainScreen);
 }
 
+// Two URIs named, one of them for a helper that is not installed: the rows
+// still say which host they come from, as they do beside a URI that failed.
+TEST(ListHelper, AMissingHelperKeepsTheHostColumn) {
+  ScratchDir dir;
+  const std::string orvo = placeOrvo(dir.path, "orvo");
+  placeHelper(dir.path / "libexec",
+              "printf '%s\\n' \"{\\\"name\\\":\\\"vm of $2\\\",\\\"status\\\":2,\\\"cpu\\\":1}\"\n");
+  RunResult r = listWith(orvo, "test:///x vsphere://y/");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.starts_with("Error: ORVO_CONNECT is set, but orvo-vsphere is not installed")) << r.err;
+  EXPECT_EQ(r.out,
+            " Virtual machines  Total: 1  Run: 1 \n\n"
+            "Status   Name             vCPU  Memory  Datastore  Host       \n" +
+                list::Rule(62) +
+                "\n"
+                "Running  vm of test:///x  1     0                  test:///x  \n");
+}
+
 TEST(ListHelper, FoundInAnInstalledTree) {
   ScratchDir dir;
   const std::string orvo = placeOrvo(dir.path, "usr/bin/orvo");

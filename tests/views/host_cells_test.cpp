@@ -76,6 +76,9 @@ TEST(HostCellsTest, EveryURIIsToldApart) {
       {"empty hosts that differ only by the user",
        {"qemu+ssh://root@/system", "qemu+ssh:///system"},
        {"qemu+ssh://root@/system", "qemu+ssh:///system"}},
+      {"only the user differs, a password hidden",
+       {"qemu+ssh://alice:s3cret@h/session", "qemu+ssh://bob@h/session"},
+       {"qemu+ssh://alice:***@h/session", "qemu+ssh://bob@h/session"}},
       {"none", {}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(HostCells(c.uris), c.want) << c.what;

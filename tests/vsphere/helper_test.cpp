@@ -264,7 +264,38 @@ TEST(VSphereHelper, CredentialsFromNetrcOnly) {
   EXPECT_EQ(traced.status, 0);
   EXPECT_NE(traced.err.find("<password>(hidden)</password>"), std::string::npos);
   EXPECT_EQ(traced.err.find(">pass<"), std::string::npos);
+  // Objects of the session are named by its key ("session[KEY]view"), which
+  // is as good as the password while the session lasts.
+  size_t named = 0;
+  for (size_t at = traced.err.find("session["); at != std::string::npos; at = traced.err.find("session[", at + 1)) {
+    ++named;
+    EXPECT_EQ(traced.err.compare(at, 17, "session[(hidden)]"), 0) << traced.err.substr(at, 60);
+  }
+  EXPECT_GT(named, 0u);
   EXPECT_EQ(traced.out.find("pass"), std::string::npos);
+}
+
+// A password written into the URI is refused, and neither the helper's line
+// nor orvo's shows it: logs keep what standard error says.
+TEST(VSphereHelper, APasswordInTheURIIsRefusedUnshown) {
+  const Netrc netrc;
+  const std::string given = "vsphere://admin:topsecret@127.0.0.1:1/DC0?no_verify=1";
+  const std::string line =
+      "Error: vsphere://admin:***@127.0.0.1:1/DC0?no_verify=1: the URI holds a password; put "
+      "it in the netrc file instead (machine HOST login USER password PASS)\n";
+  const RunResult byHand = helper(given, netrc);
+  EXPECT_EQ(byHand.err, line);
+  EXPECT_EQ(byHand.status, 1);
+
+  RunOptions run;
+  run.args = {"list"};
+  run.env = {{"ORVO_CONNECT", given + " test:///default"}, {"NETRC", netrc.path}};
+  const RunResult listed = RunProcess(run);
+  EXPECT_EQ(listed.err, line);
+  EXPECT_EQ(listed.out.find("topsecret"), std::string::npos) << listed.out;
+  // Its Host cell, where rows of the other URI are told apart from it.
+  EXPECT_NE(listed.out.find("test:///default"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.status, 1);
 }
 
 TEST(VSphereHelper, VerifiesTheServersCertificate) {
@@ -300,6 +331,13 @@ TEST(VSphereHelper, VerifiesTheServersCertificate) {
                            " could not be verified (SSL certificate problem: unable to get local issuer "
                            "certificate); is " +
                            other.caFile + " the CA that signed it? (no_verify=1 turns verification off)\n");
+
+  // A CA file that cannot be read is said to be so, before anything is sent.
+  const std::string missing = netrc.dir.path.string() + "/no-such-ca.pem";
+  const std::string missingCA = uriOf(*sim, "?cacert=" + missing);
+  const RunResult unread = helper(missingCA, netrc);
+  EXPECT_EQ(unread.err, "Error: " + missingCA + ": cacert=" + missing + " cannot be read: No such file or directory\n");
+  EXPECT_EQ(unread.status, 1);
 
   const RunResult unchecked = helper(uriOf(*sim), netrc);
   EXPECT_EQ(unchecked.status, 0) << unchecked.err;

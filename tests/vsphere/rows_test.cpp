@@ -73,6 +73,14 @@ TEST(RequestsTest, AskForExactlyTheRowPropertiesWithTextEscaped) {
   EXPECT_NE(request.find("<maxObjects>1000</maxObjects>"), std::string::npos);
   // \x01 has no place in XML 1.0 and is left out; tab and line feed stay.
   EXPECT_EQ(XMLEscaped("a&b<c>\"d'\x01\t\n"), "a&amp;b&lt;c&gt;&quot;d&apos;\t\n");
+  // What is not UTF-8 (a stray \xff, a cut sequence, a surrogate) and the
+  // noncharacters U+FFFE and U+FFFF, which XML cannot carry, become U+FFFD;
+  // other text passes whole.
+  EXPECT_EQ(XMLEscaped("a\xff-"), "a\uFFFD-");
+  EXPECT_EQ(XMLEscaped("\xe2\x80"), "\uFFFD\uFFFD");
+  EXPECT_EQ(XMLEscaped("\xed\xa0\x80"), "\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(XMLEscaped("\uFFFE\uFFFF"), "\uFFFD\uFFFD");
+  EXPECT_EQ(XMLEscaped("caf\u00e9 \u65e5\U0001F600"), "caf\u00e9 \u65e5\U0001F600");
   EXPECT_NE(LoginRequest({"SessionManager", "sm"}, "u&1", "p<2")
                 .find("<userName>u&amp;1</userName><password>p&lt;2</password>"),
             std::string::npos);
