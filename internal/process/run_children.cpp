@@ -42,7 +42,7 @@ constexpr milliseconds kLongestScan{50};
 constexpr milliseconds kReapPatience{2000};
 // A child still running when the run ends it (its deadline passed, or this
 // process is ending) is sent SIGTERM and gets this long to close what it
-// opened, a vSphere session above all, before its group is killed. Short:
+// opened (a session on a server, say) before its group is killed. Short:
 // this process's own end waits for it, and each deadline is that much longer.
 constexpr milliseconds kEndGrace{500};
 // While the children of a run that is ending have their grace: how often to
@@ -611,8 +611,8 @@ void Run::collect() {
     } else if (report_.children[child.index].out.size() > limits_.maxOutput) {
       finishChild(child, EndedForTooMuchOutput{});
     } else {
-      // The others whose deadlines pass now start their grace with it, and
-      // the run goes on meanwhile.
+      // At its deadline it is asked to end, and has its grace while the
+      // run goes on: children whose deadlines pass meanwhile share it.
       if (now >= child.deadline) askToEnd(child, now);
       continue;
     }
