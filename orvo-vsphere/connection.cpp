@@ -3,16 +3,21 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
 #include "internal/text/escape_controls.h"
+#include "orvo-vsphere/ending.h"
 #include "orvo-vsphere/resolve.h"
 
 namespace orvo::vsphere {
 
 struct Connection::Handle {
   CURL* curl = nullptr;
+  // Each request goes through it, so that a wait for the server can also
+  // wait for a signal; it keeps the connection open between requests.
+  CURLM* multi = nullptr;
   curl_slist* headers = nullptr;
   curl_slist* resolved = nullptr;  // the host's addresses, once looked up here
   Target target;
@@ -87,6 +92,45 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void*) {
   return 0;
 }
 
+// One transfer of `curl` through `multi`, to its end. With `abandonable`,
+// a signal asking this helper to end stops it at once, before anything is
+// sent if it came before.
+CURLcode perform(CURLM* multi, CURL* curl, bool abandonable) {
+  if (abandonable && EndingSignal() != 0) return CURLE_ABORTED_BY_CALLBACK;
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_FAILED_INIT;  // should the transfer end without saying how
+  for (bool done = false; !done;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
+        result = message->data.result;
+        done = true;
+      }
+    }
+    if (done || running == 0) break;
+    if (abandonable && EndingSignal() != 0) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    // curl's own timers (the time limits set on `curl`) end the wait too.
+    curl_waitfd ending{EndingDescriptor(), CURL_WAIT_POLLIN, 0};
+    const bool watch = abandonable && ending.fd >= 0;
+    if (curl_multi_poll(multi, watch ? &ending : nullptr, watch ? 1 : 0, 1000, nullptr) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+  }
+  // A transfer left unfinished closes its connection: the next request
+  // opens a new one.
+  curl_multi_remove_handle(multi, curl);
+  return result;
+}
+
 std::string tlsAdvice(const Target& t) {
   if (!t.cacert.empty())
     return "; is " + text::EscapeControls(t.cacert) + " the CA that signed it? (no_verify=1 turns verification off)";
@@ -100,7 +144,8 @@ Connection::Connection(const Target& target) : handle_(std::make_unique<Handle>(
   Handle& h = *handle_;
   h.target = target;
   h.curl = curl_easy_init();
-  if (h.curl == nullptr) return;
+  h.multi = curl_multi_init();
+  if (h.curl == nullptr || h.multi == nullptr) return;
   CURL* c = h.curl;
   curl_easy_setopt(c, CURLOPT_URL, target.Endpoint().c_str());
   curl_easy_setopt(c, CURLOPT_POST, 1L);
@@ -136,6 +181,7 @@ Connection::Connection(const Target& target) : handle_(std::make_unique<Handle>(
 }
 
 Connection::~Connection() {
+  if (handle_->multi != nullptr) curl_multi_cleanup(handle_->multi);
   if (handle_->curl != nullptr) curl_easy_cleanup(handle_->curl);
   curl_slist_free_all(handle_->headers);
   curl_slist_free_all(handle_->resolved);
@@ -143,9 +189,18 @@ Connection::~Connection() {
 
 Exchange Connection::Call(const std::string& method, const std::string& body,
                           const std::function<void(ObjectContent&&)>& onObject) {
+  return call(method, body, onObject, std::chrono::milliseconds(0));
+}
+
+Exchange Connection::CallWithin(const std::string& method, const std::string& body, std::chrono::milliseconds limit) {
+  return call(method, body, {}, std::max(limit, std::chrono::milliseconds(1)));
+}
+
+Exchange Connection::call(const std::string& method, const std::string& body,
+                          const std::function<void(ObjectContent&&)>& onObject, std::chrono::milliseconds limit) {
   Exchange exchange;
   Handle& h = *handle_;
-  if (h.curl == nullptr) {
+  if (h.curl == nullptr || h.multi == nullptr) {
     exchange.failure = "curl could not be initialised";
     exchange.connectionLost = true;
     return exchange;
@@ -156,7 +211,10 @@ Exchange Connection::Call(const std::string& method, const std::string& body,
   h.errors[0] = '\0';
   curl_easy_setopt(h.curl, CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(h.curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  CURLcode code = curl_easy_perform(h.curl);
+  // 0: no limit of the request's own (the connection's still hold).
+  curl_easy_setopt(h.curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limit.count()));
+  const bool abandonable = limit.count() == 0;
+  CURLcode code = perform(h.multi, h.curl, abandonable);
   // curl looks names up on a thread of its own, and fails when it cannot
   // start one (a limit on processes counts threads): the name is then
   // looked up here, once, and the request sent again (none of it went out).
@@ -165,7 +223,7 @@ Exchange Connection::Call(const std::string& method, const std::string& body,
       h.resolved = curl_slist_append(nullptr, entry.c_str());
       curl_easy_setopt(h.curl, CURLOPT_RESOLVE, h.resolved);
       h.errors[0] = '\0';
-      code = curl_easy_perform(h.curl);
+      code = perform(h.multi, h.curl, abandonable);
     }
   }
   // The body may hold the password: curl keeps only the pointer.
@@ -185,6 +243,7 @@ Exchange Connection::Call(const std::string& method, const std::string& body,
             "the certificate of " + where + " could not be verified (" + detail + ")" + tlsAdvice(h.target);
         break;
       case CURLE_OPERATION_TIMEDOUT: exchange.failure = "no answer from " + where + " in time (" + detail + ")"; break;
+      case CURLE_ABORTED_BY_CALLBACK: exchange.failure = method + " was abandoned: this helper was asked to end"; break;
       default: exchange.failure = "cannot reach " + where + ": " + detail;
     }
     return exchange;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,15 +35,25 @@ class Connection {
 
   // Posts one SOAP request and reads its reply as it arrives; each object
   // of a property collector's answer goes to `onObject`. `method` names the
-  // request in messages.
+  // request in messages. Once a signal has asked this helper to end
+  // (ending.h), the request is abandoned, or not sent at all: it fails, and
+  // the connection counts as lost.
   Exchange Call(const std::string& method, const std::string& body,
                 const std::function<void(ObjectContent&&)>& onObject = {});
+
+  // As Call, for the last request of a helper asked to end: the signal
+  // does not abandon it, but it is given up once `limit` has passed. On the
+  // same connection if that is still usable, else on a new one.
+  Exchange CallWithin(const std::string& method, const std::string& body, std::chrono::milliseconds limit);
 
   int requests() const { return requests_; }
 
   struct Handle;
 
  private:
+  Exchange call(const std::string& method, const std::string& body,
+                const std::function<void(ObjectContent&&)>& onObject, std::chrono::milliseconds limit);
+
   std::unique_ptr<Handle> handle_;
   int requests_ = 0;
 };

@@ -1,10 +1,12 @@
 #include "orvo-vsphere/listing.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "internal/text/escape_controls.h"
 #include "orvo-vsphere/connection.h"
+#include "orvo-vsphere/ending.h"
 #include "orvo-vsphere/requests.h"
 #include "orvo-vsphere/rows.h"
 
@@ -17,6 +19,10 @@ bool isContainer(const std::string& type) {
       "Folder", "Datacenter", "ClusterComputeResource", "ComputeResource", "ResourcePool", "HostSystem", "VirtualApp"};
   return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return type == k; });
 }
+
+// How long the Logout of a helper asked to end may take, all told: orvo
+// kills it half a second after asking.
+constexpr std::chrono::milliseconds kLogoutWhenEnding{350};
 
 ObjectRef field(const Reply& reply, std::string_view name) {
   for (const Field& f : reply.fields)
@@ -146,9 +152,15 @@ Listing ListInventory(const Target& target, const Credentials& credentials, cons
 
   // A connection that was lost takes no more requests; the server ends
   // the session when it times out.
+  bool loggedOut = false;
   if (!run.lost) {
     if (!view.empty()) run.call("DestroyView", DestroyViewRequest(view));
-    run.call("Logout", LogoutRequest(sessionManager));
+    loggedOut = run.connection.Call("Logout", LogoutRequest(sessionManager)).failure.empty();
+  }
+  // Asked to end: the view goes with the session, and the session is
+  // logged out in the time orvo gives, or left to the server's timeout.
+  if (EndingSignal() != 0 && !loggedOut) {
+    run.connection.CallWithin("Logout", LogoutRequest(sessionManager), kLogoutWhenEnding);
   }
   return finish();
 }

@@ -25,7 +25,10 @@ inline constexpr int kPageSize = 1000;
 // container view of its machines, one property collector request for the
 // row properties and its continuation pages, the view destroyed and the
 // session logged out; a session that logged in is logged out whatever
-// failed after it. `netrcPath` is named in a refused login's advice.
+// failed after it. Asked to end by a signal (ending.h), it abandons the
+// request in flight and sends only the Logout, given up if it takes longer
+// than a third of a second; what it found by then is not to be shown.
+// `netrcPath` is named in a refused login's advice.
 Listing ListInventory(const Target& target, const Credentials& credentials, const std::string& netrcPath);
 
 }  // namespace orvo::vsphere

@@ -19,6 +19,7 @@
 #include "internal/output/sink.h"
 #include "internal/process/lifeline.h"
 #include "internal/text/message_line.h"
+#include "orvo-vsphere/ending.h"
 #include "orvo-vsphere/listing.h"
 #include "orvo-vsphere/netrc.h"
 #include "orvo-vsphere/uri.h"
@@ -71,8 +72,15 @@ int main(int argc, char** argv) {
   const CredentialsAnswer credentials = ReadCredentials(netrcPath, parsed.target.host, parsed.target.user);
   if (!credentials.problem.empty()) return fail(invocation.uri, credentials.problem);
 
+  // From here a signal that asks this helper to end lets it log out first.
+  CatchEndingSignals();
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return fail(invocation.uri, "curl could not be initialised");
   Listing listing = ListInventory(parsed.target, credentials.credentials, netrcPath);
+  if (EndingSignal() != 0) {
+    // Nothing more is written: whoever asked does not want the answer.
+    curl_global_cleanup();
+    EndAsAsked();
+  }
   const int status = orvo::helper::WriteAnswer(invocation.uri, std::move(listing.machines), std::move(listing.errors));
   curl_global_cleanup();
   return status;

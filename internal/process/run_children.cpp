@@ -40,6 +40,14 @@ constexpr milliseconds kLongestRecheck{100};
 constexpr milliseconds kLongestScan{50};
 // How long the end of a run waits for killed processes to be gone.
 constexpr milliseconds kReapPatience{2000};
+// A child still running when the run ends it (its deadline passed, or this
+// process is ending) is sent SIGTERM and gets this long to close what it
+// opened (a session on a server, say) before its group is killed. Short:
+// this process's own end waits for it, and each deadline is that much longer.
+constexpr milliseconds kEndGrace{500};
+// While the children of a run that is ending have their grace: how often to
+// ask again whether one without an exit descriptor has ended.
+constexpr milliseconds kGraceRecheck{10};
 // Descriptors a running child costs here: two pipes and an exit descriptor;
 // those a run takes besides (the signal watch, the lifeline, a look at
 // /proc, a start's pipes before they are handed over); and those asked for
@@ -63,6 +71,8 @@ struct Child {
   Clock::time_point recheck;
   milliseconds recheckDelay = kFirstRecheck;
   bool pipesClosed = false;
+  // Sent SIGTERM by the run; `deadline` is then the end of its grace.
+  bool askedToEnd = false;
   std::optional<ChildEnd> end;  // known or decided: the child is done with
 };
 
@@ -133,12 +143,14 @@ int spawn(const std::vector<std::string>& argv, Child& child, char** environment
     if (lifeline >= 0) ::posix_spawn_file_actions_adddup2(&actions, lifeline, kLifelineFd);
     ::posix_spawnattr_init(&attributes);
     // A clean start whatever this process blocks or ignores: a child that
-    // writes to a reader gone away should end, not spin on EPIPE.
+    // writes to a reader gone away should end, not spin on EPIPE; one asked
+    // to end with SIGTERM should hear it, not wait out its grace.
     sigset_t none;
     sigset_t defaults;
     ::sigemptyset(&none);
     ::sigemptyset(&defaults);
     ::sigaddset(&defaults, SIGPIPE);
+    ::sigaddset(&defaults, SIGTERM);
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
     ::posix_spawnattr_setpgroup(&attributes, 0);
@@ -252,6 +264,8 @@ class Run {
   void report();
 
   void checkWithoutExitWatch(Child& child, Clock::time_point now);
+  void askToEnd(Child& child, Clock::time_point now);
+  void graceForRunning();
   void finishChild(Child& child, const std::optional<ChildEnd>& decided);
   void reapEmptyGroups(Clock::time_point now);
   void stopWithChildren(int signal);
@@ -355,6 +369,7 @@ Run::~Run() {
 void Run::endChildren() noexcept {
   std::vector<pid_t> leaders;
   try {
+    graceForRunning();
     leaders = ending_;
     for (Child& child : running_) {
       child.out.close();
@@ -375,6 +390,44 @@ void Run::endChildren() noexcept {
   } catch (...) {
     // No memory left to look for stragglers: the groups at least are ended.
     for (const pid_t leader : leaders) KillGroup(leader);
+  }
+}
+
+void Run::askToEnd(Child& child, Clock::time_point now) {
+  // The child alone: the rest of its group (ssh) goes by SIGKILL with it,
+  // and the child is not reaped yet, so its pid names nobody else.
+  ::kill(child.pid, SIGTERM);
+  child.askedToEnd = true;
+  child.deadline = now + kEndGrace;
+}
+
+// Every child still running is asked to end, all at once, and they are
+// waited for together until each has ended or had its grace (one asked at
+// its deadline keeps what is left of its own). Nothing is reaped here: that
+// is for the end of their groups.
+void Run::graceForRunning() {
+  std::vector<Child*> waiting;
+  const Clock::time_point now = Clock::now();
+  for (Child& child : running_) {
+    if (child.pid <= 0 || child.end) continue;  // ended by itself: killed at once
+    if (!child.askedToEnd) askToEnd(child, now);
+    waiting.push_back(&child);
+  }
+  std::vector<pollfd> fds;
+  while (!waiting.empty()) {
+    const Clock::time_point at = Clock::now();
+    std::erase_if(waiting, [&](Child* child) {
+      if (!child->end) child->end = endOf(child->pid);
+      return child->end || at >= child->deadline;
+    });
+    if (waiting.empty()) break;
+    Clock::time_point wake = at + kGraceRecheck;
+    fds.clear();
+    for (const Child* child : waiting) {
+      wake = std::min(wake, child->deadline);
+      if (child->exitWatch.open()) fds.push_back({child->exitWatch.get(), POLLIN, 0});
+    }
+    ::poll(fds.data(), static_cast<nfds_t>(fds.size()), pollTimeout(wake - at));
   }
 }
 
@@ -546,11 +599,23 @@ void Run::collect() {
   const Clock::time_point now = Clock::now();
   for (Child& child : running_) {
     if (!child.end && !child.exitWatch.open() && waitError_ == 0) checkWithoutExitWatch(child, now);
-    if (waitError_ != 0) finishChild(child, WaitFailed{waitError_});
-    else if (child.end) finishChild(child, std::nullopt);
-    else if (report_.children[child.index].out.size() > limits_.maxOutput) finishChild(child, EndedForTooMuchOutput{});
-    else if (now >= child.deadline) finishChild(child, EndedAtDeadline{});
-    else continue;
+    if (waitError_ != 0) {
+      finishChild(child, WaitFailed{waitError_});
+    } else if (child.askedToEnd) {
+      // Asked to end at its deadline: done once it has, or once its grace
+      // is over; what it wrote is not used either way.
+      if (!child.end && now < child.deadline) continue;
+      finishChild(child, EndedAtDeadline{});
+    } else if (child.end) {
+      finishChild(child, std::nullopt);
+    } else if (report_.children[child.index].out.size() > limits_.maxOutput) {
+      finishChild(child, EndedForTooMuchOutput{});
+    } else {
+      // At its deadline it is asked to end, and has its grace while the
+      // run goes on: children whose deadlines pass meanwhile share it.
+      if (now >= child.deadline) askToEnd(child, now);
+      continue;
+    }
     child.pid = -1;  // done with: it is in ending_ if it is still to be reaped
   }
   std::erase_if(running_, [](const Child& child) { return child.pid < 0; });

@@ -11,7 +11,7 @@
 namespace orvo::process {
 
 struct ChildLimits {
-  // From a child's start to its kill.
+  // From a child's start to its being asked to end (see RunChildren).
   std::chrono::milliseconds deadline{10000};
   // Children running at once (each holds three descriptors here); the rest
   // wait their turn. High enough that hosts which never answer all wait
@@ -48,7 +48,8 @@ struct RunHooks {
   std::chrono::milliseconds progressAfter{250};
   // Called when a signal that would end this process (SIGINT, SIGTERM,
   // SIGQUIT, SIGPIPE, ...) arrived during the run, after every child's
-  // process group has been ended and reaped, just before this process ends
+  // process group has been ended (each child still running given its
+  // grace first, see RunChildren) and reaped, just before this process ends
   // as that signal would have ended it. It may throw: the run still gives
   // back all it took.
   std::function<void()> beforeSignalEnd;
@@ -79,6 +80,12 @@ struct RunReport {
 // deadline passed, it wrote too much) its whole process group is killed, and
 // the child is reaped once nothing is left of its group and session: nothing
 // it started outlives the run, and its process slot comes back at once. A
+// child still running when the run ends it (its deadline passed, this
+// process is ending by a signal, or the run is left by an exception) is
+// first sent SIGTERM, to it alone, and its group is killed once it has
+// ended or half a second has passed, whichever comes first, so that it can
+// close what it opened elsewhere (a session on a server); children whose
+// deadlines pass together share that wait, and the run goes on meanwhile. A
 // child that cannot start for want of processes or descriptors waits until
 // one of the run's ends, and fails only when none is left that could free
 // one. A signal that would end this process during the run ends the
