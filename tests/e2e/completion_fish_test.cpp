@@ -34,7 +34,7 @@ class FishCompletion : public ::testing::Test {
                    {"LANG", "C.UTF-8"},
                    {"ORVO_TEST_SCRIPT", script},
                    {"BASH_COMP_DEBUG_FILE", debugLog.empty() ? sandbox.Path("debug.log") : debugLog}};
-    options.timeoutSeconds = 15;
+    options.timeoutSeconds = 120;
     return RunProcess(options);
   }
 

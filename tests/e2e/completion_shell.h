@@ -69,10 +69,10 @@ struct Sandbox {
     return zdotdir;
   }
 
-  // The debug log once it holds `text`, or as it is after ten seconds: the
+  // The debug log once it holds `text`, or as it is after a minute: the
   // shell writes it after the keys were sent.
   std::string DebugLogWith(const std::string& text) const {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::string log;
     while ((log = ReadFile(Path("debug.log"))).find(text) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {

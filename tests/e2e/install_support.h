@@ -43,7 +43,7 @@ inline RunResult Tool(const std::string& program, std::vector<std::string> args,
   options.args = std::move(args);
   options.env = std::move(env);
   options.env.emplace_back("PATH", "/usr/local/bin:/usr/bin:/bin");
-  options.timeoutSeconds = 120;
+  options.timeoutSeconds = 600;  // cmake and cpack: seconds of work, far more on a loaded machine
   return RunProcess(options);
 }
 

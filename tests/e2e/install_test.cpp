@@ -122,6 +122,7 @@ TEST_F(Installed, ZshRegistersTheSiteFunction) {
                   "fpath=('" + (Prefix() / "share/zsh/site-functions").string() +
                       "' $fpath); autoload -U compinit && compinit -u -D && print -r -- $_comps[orvo]"};
   options.env = {{"PATH", (Prefix() / "bin").string() + ":/usr/bin:/bin"}, {"HOME", "/nonexistent"}};
+  options.timeoutSeconds = 120;  // compinit reads every completion function there is
   RunResult r = RunProcess(options);
   EXPECT_EQ(r.out, "_orvo\n") << r.err;
 }

@@ -33,12 +33,13 @@ void placeHelper(const fs::path& libexec, const std::string& script) {
   fs::permissions(helper, fs::perms::owner_all);
 }
 
-RunResult listWith(const std::string& orvo, const std::string& connect, int timeoutSeconds = 30) {
+RunResult listWith(const std::string& orvo, const std::string& connect,
+                   int timeoutSeconds = 2 * kRoomyDeadlineSeconds) {
   RunOptions options;
   options.timeoutSeconds = timeoutSeconds;
   options.program = orvo;
   options.args = {"list"};
-  options.env = {{"ORVO_CONNECT", connect}};
+  options.env = {{"ORVO_CONNECT", connect}, {"ORVO_TIMEOUT", std::to_string(kRoomyDeadlineSeconds)}};
   return RunProcess(options);
 }
 
@@ -203,6 +204,7 @@ TEST(ListHelper, ALowDescriptorLimitListsEveryHostInWavesAndSaysSoOnce) {
   options.program = "/usr/bin/prlimit";
   options.args = {"--nofile=40:40", orvo, "list"};
   options.env = {{"ORVO_CONNECT", connect}};
+  options.timeoutSeconds = 120;
   const RunResult r = RunProcess(options);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Total: 40 "), std::string::npos) << r.out;

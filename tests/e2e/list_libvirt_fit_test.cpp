@@ -64,7 +64,7 @@ const char* const kBar = " Virtual machines  Total: 4  Run: 1 \n\n";
 RunResult listAt(const std::string& connect, int columns, bool colour = false) {
   RunOptions options;
   options.args = {"list"};
-  options.env = {{"ORVO_CONNECT", connect}};
+  options.env = {{"ORVO_CONNECT", connect}, {"ORVO_TIMEOUT", std::to_string(kRoomyDeadlineSeconds)}};
   if (colour) options.env.emplace_back("TERM", "xterm-256color");
   options.stdoutTerminal = colour;
   options.stdinColumns = columns;

@@ -80,6 +80,8 @@ RunResult listWith(const std::string& connect, Env env = {}) {
   options.args = {"list"};
   options.env = std::move(env);
   options.env.emplace_back("ORVO_CONNECT", connect);
+  options.env.emplace_back("ORVO_TIMEOUT", std::to_string(kRoomyDeadlineSeconds));
+  options.timeoutSeconds = 2 * kRoomyDeadlineSeconds;
   return RunProcess(options);
 }
 

@@ -82,7 +82,10 @@ TEST(ListProcessLimit, EveryHostIsListedWithFewProcessesToSpare) {
     options.args = {"list"};
     // A sanitized build's leak check at exit needs a process of its own,
     // which the limit does not leave.
-    options.env = {{"ORVO_CONNECT", connect}, {"HOME", dir.path.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    options.env = {{"ORVO_CONNECT", connect},
+                   {"ORVO_TIMEOUT", std::to_string(kRoomyDeadlineSeconds)},
+                   {"HOME", dir.path.string()},
+                   {"ASAN_OPTIONS", "detect_leaks=0"}};
     options.env.insert(options.env.end(), log.begin(), log.end());
     options.user = user;
     options.maxProcesses = kMaxProcesses;

@@ -87,14 +87,18 @@ class ProgressInTmux : public ::testing::Test {
     return screen;
   }
 
+  // ORVO_TIMEOUT for a run the test ends itself: far off, so that the
+  // silent host cannot end it first on a loaded machine.
+  static std::string roomyDeadline() { return "ORVO_TIMEOUT=" + std::to_string(kRoomyDeadlineSeconds); }
+
   // Sends `key` while orvo waits; it must end as the signal would end it,
   // with nothing of its own on the screen.
   void endByKey(const std::string& key, const std::string& status) {
-    startShell();
+    startShell(roomyDeadline());
     const Screen waiting = tmux_.WaitUntil([](const Screen& screen) { return shows(screen, "1 of 2 hosts…"); });
     ASSERT_TRUE(shows(waiting, "1 of 2 hosts…")) << testing::PrintToString(waiting);
     tmux_.Keys({key});
-    const Screen end = waitForPrompt(20);
+    const Screen end = waitForPrompt(30);
     EXPECT_EQ(end.back(), "$") << testing::PrintToString(end);
     EXPECT_FALSE(showsProgress(end)) << testing::PrintToString(end);
     EXPECT_FALSE(shows(end, "^\\")) << testing::PrintToString(end);
@@ -120,6 +124,7 @@ TEST_F(ProgressInTmux, CountsTheHostsThenLeavesNoTraceAndNothingOnAPipe) {
     options.env = {{"ORVO_CONNECT", connect_}, {"TERM", "xterm-256color"}};
     options.stdoutTerminal = true;  // only standard error is no terminal
     options.stdinColumns = 80;
+    options.timeoutSeconds = 60;
     return RunProcess(options);
   });
 
@@ -128,7 +133,7 @@ TEST_F(ProgressInTmux, CountsTheHostsThenLeavesNoTraceAndNothingOnAPipe) {
   EXPECT_TRUE(shows(waiting, "1 of 2 hosts…")) << testing::PrintToString(waiting);
   ASSERT_EQ(waiting.size(), 2u) << "the line stays on one line: " << testing::PrintToString(waiting);
 
-  const Screen end = waitForPrompt(40);
+  const Screen end = waitForPrompt(60);
   ASSERT_EQ(end.back(), "$") << testing::PrintToString(end);
   EXPECT_FALSE(showsProgress(end)) << testing::PrintToString(end);
   ASSERT_GE(end.size(), 4u) << testing::PrintToString(end);
@@ -158,7 +163,7 @@ TEST_F(ProgressInTmux, ErasedWhenQuit) { endByKey("C-\\", "status 131"); }
 // width at once, not when the next host answers (here: never before the
 // deadline).
 TEST_F(ProgressInTmux, RefittedAtOnceWhenTheTerminalIsResized) {
-  startShell();
+  startShell(roomyDeadline());
   const Screen waiting = tmux_.WaitUntil([](const Screen& screen) { return shows(screen, "1 of 2 hosts…"); });
   ASSERT_TRUE(shows(waiting, "1 of 2 hosts…")) << testing::PrintToString(waiting);
   tmux_.Call({"resize-window", "-x", "8"});
@@ -189,7 +194,7 @@ class SlowNode {
   std::string URI() const { return "test://" + path_; }
 
   // Writes the node on a thread of its own, as the helper takes it, then
-  // closes: the end of the file. The thread gives up by itself after 30 s.
+  // closes: the end of the file. The thread gives up by itself after 120 s.
   void Answer() {
     std::string xml = "<node>";
     for (int i = 0; i < kMachines; ++i)
@@ -198,7 +203,7 @@ class SlowNode {
     xml += "</node>";
     const int fd = std::exchange(fd_, -1);
     writer_ = std::async(std::launch::async, [fd, xml] {
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
       for (size_t done = 0; done < xml.size() && std::chrono::steady_clock::now() < giveUp;) {
         pollfd out{fd, POLLOUT, 0};
         if (::poll(&out, 1, 100) <= 0) continue;
@@ -239,15 +244,16 @@ TEST_F(ProgressInTmux, StoppedLongerThanTheDeadlineThenContinued) {
   ScratchDir dir("orvo-stopped");
   const std::string listed = (dir.path / "listed").string();
   // The table goes to a file, to be read whole, at its natural width; the
-  // progress line goes to standard error, the terminal.
-  constexpr double kDeadline = 6;
-  startShell("ORVO_TIMEOUT=6 F='" + listed + "'", "$O list </dev/null >\"$F\"");
+  // progress line goes to standard error, the terminal. The deadline leaves
+  // room for a loaded machine before the stop, and the rest of it after.
+  constexpr int kDeadline = 15;
+  startShell("ORVO_TIMEOUT=" + std::to_string(kDeadline) + " F='" + listed + "'", "$O list </dev/null >\"$F\"");
   const auto started = std::chrono::steady_clock::now();
   const Screen waiting = tmux_.WaitUntil([](const Screen& screen) { return shows(screen, "1 of 2 hosts…"); });
   ASSERT_TRUE(shows(waiting, "1 of 2 hosts…")) << testing::PrintToString(waiting);
   tmux_.Keys({"C-z"});
   const double before = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  Screen screen = waitForPrompt(10);
+  Screen screen = waitForPrompt(30);
   ASSERT_EQ(screen.back(), "$") << testing::PrintToString(screen);
   // Taken off the screen while stopped, with the terminal's echo of the key.
   EXPECT_FALSE(showsProgress(screen)) << testing::PrintToString(screen);
@@ -279,7 +285,7 @@ TEST_F(ProgressInTmux, StoppedLongerThanTheDeadlineThenContinued) {
 
   tmux_.Type("fg");
   tmux_.Keys({"Enter"});
-  const Screen end = waitForPrompt(30);
+  const Screen end = waitForPrompt(60);
   ASSERT_EQ(end.back(), "$") << testing::PrintToString(end);
   EXPECT_FALSE(showsProgress(end)) << testing::PrintToString(end);
   EXPECT_FALSE(shows(end, "Error")) << testing::PrintToString(end);

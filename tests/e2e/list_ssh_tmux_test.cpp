@@ -26,8 +26,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// orvo's wait for a helper.
-constexpr auto kHelperDeadline = std::chrono::seconds(10);
+// orvo's wait for a helper here (ORVO_TIMEOUT): far more than ssh takes to
+// give up even on a loaded machine, so that meeting it means orvo waited.
+constexpr auto kHelperDeadline = std::chrono::seconds(60);
 
 std::string unavailable() {
 #ifndef ORVO_LIBVIRT_BINARY
@@ -131,7 +132,8 @@ class SshThatWouldAsk : public ::testing::Test {
                40);
     tmux.WaitFor({"$"});
     typed.shellPid = std::atoi(tmux.Call({"display-message", "-p", "#{pane_pid}"}).out.c_str());
-    tmux.Type("ORVO_CONNECT='" + connect + "' " + ORVO_BINARY + " list");
+    tmux.Type("ORVO_TIMEOUT=" + std::to_string(kHelperDeadline.count()) + " ORVO_CONNECT='" + connect + "' " +
+              ORVO_BINARY + " list");
     const Clock::time_point start = Clock::now();
     tmux.Keys({"Enter"});
     const Clock::time_point limit = start + 2 * kHelperDeadline;
@@ -215,7 +217,7 @@ TEST_F(SshThatWouldAsk, NothingItStartedRemains) {
 
   // A process told to stop may take a moment to go.
   std::vector<std::string> left = leftBehind(orvo, started);
-  for (int i = 0; i < 50 && !left.empty(); ++i) {
+  for (int i = 0; i < 1500 && !left.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     left = leftBehind(orvo, started);
   }

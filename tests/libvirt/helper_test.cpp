@@ -251,7 +251,7 @@ TEST(LibvirtHelperTest, AReaderThatGoesAwayEndsQuietly) {
   options.program = ORVO_LIBVIRT_BINARY;
   options.args = {"--", file.URI()};
   options.stdoutBrokenPipe = true;
-  options.timeoutSeconds = 60;
+  options.timeoutSeconds = 300;  // 2000 domains: well under a second here, far more on a loaded machine
   RunResult r = RunProcess(options);
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 1);

@@ -98,11 +98,12 @@ TEST_F(BusyHost, AStoppedHypervisorProcessHoldsNothingUp) {
   StoppedProcess stopped(pid);
   ASSERT_TRUE(stopped.Stopped());
   // The signal reaches every thread of the process a moment later.
-  for (int i = 0; i < 200 && ProcessState(pid) != 'T'; ++i) ::usleep(10000);
+  for (int i = 0; i < 3000 && ProcessState(pid) != 'T'; ++i) ::usleep(10000);
   ASSERT_EQ(ProcessState(pid), 'T');
 
-  // orvo's own deadline for a host is 10 s: an answer within it, complete.
-  RunResult list = ListWith(daemon().Uri(), 30);
+  // An answer within orvo's deadline for the host, complete: a listing
+  // that waited on the stopped process would meet the deadline instead.
+  RunResult list = ListWith(daemon().Uri());
   EXPECT_FALSE(list.timedOut);
   EXPECT_EQ(list.out, PlainScreen(expectedTable(daemon().Options()), runningCount(daemon().Options())));
   EXPECT_EQ(list.err, "");
@@ -111,7 +112,7 @@ TEST_F(BusyHost, AStoppedHypervisorProcessHoldsNothingUp) {
   RunOptions helper;
   helper.program = HelperPath();
   helper.args = {daemon().Uri()};
-  helper.timeoutSeconds = 30;
+  helper.timeoutSeconds = 120;
   RunResult lines = RunProcess(helper);
   EXPECT_FALSE(lines.timedOut);
   EXPECT_EQ(lines.out, expectedLines(daemon().Options()));
@@ -148,6 +149,7 @@ TEST_F(BusyHost, RequestsAreFixedBesideOneDescriptionPerRunningMachine) {
   helper.program = HelperPath();
   helper.args = {daemon().Uri()};
   helper.env = {{"LIBVIRT_LOG_FILTERS", "1:rpc.netclient"}, {"LIBVIRT_LOG_OUTPUTS", "1:file:" + log}};
+  helper.timeoutSeconds = 120;
   RunResult r = RunProcess(helper);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, expectedLines(daemon().Options()));

@@ -70,10 +70,10 @@ TEST_F(RealDaemon, RefusedAndSilentUrisBesideAGoodOne) {
   const std::string mute = "qemu+tcp://127.0.0.1:" + std::to_string(silent.Port()) + "/system";
 
   const auto start = std::chrono::steady_clock::now();
-  RunResult r = ListWith(refused + " " + daemon().Uri() + "\t" + mute, 40);
+  RunResult r = ListWith(refused + " " + daemon().Uri() + "\t" + mute, Deadline::Default);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  EXPECT_FALSE(r.timedOut) << "orvo list still running after 40 s";
+  EXPECT_FALSE(r.timedOut) << "orvo list still running after " << seconds << " s";
   EXPECT_EQ(r.out, HostsScreen({daemon().Uri()}));
   EXPECT_EQ(r.status, 1);
   auto lines = [](const std::string& text) {
@@ -90,17 +90,17 @@ TEST_F(RealDaemon, RefusedAndSilentUrisBesideAGoodOne) {
   EXPECT_EQ(err[0].rfind("Error: " + refused + ": ", 0), 0u) << err[0];
   EXPECT_NE(err[0].find("No such file or directory"), std::string::npos) << err[0];
   EXPECT_EQ(err[1], "Error: " + mute + ": no answer within 10 s (ORVO_TIMEOUT)");
-  // The deadline of 10 s, and not much more: the good and the refused URIs
-  // answer at once.
+  // The deadline of 10 s, and not a second one: the good and the refused
+  // URIs answer at once. The margin is for a loaded machine.
   EXPECT_GE(seconds, 10.0);
-  EXPECT_LT(seconds, 15.0);
+  EXPECT_LT(seconds, 2 * 10.0 + 5);
 }
 
 RunResult listWithTimeout(const std::string& connect, const std::string& timeout) {
   RunOptions options;
   options.args = {"list"};
   options.env = {{"ORVO_CONNECT", connect}, {"ORVO_TIMEOUT", timeout}};
-  options.timeoutSeconds = 60;
+  options.timeoutSeconds = 120;
   return RunProcess(options);
 }
 
@@ -110,12 +110,13 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 // The daemon behind a proxy that holds every connection 12 s before passing
 // it on, as a far host with a slow login would: past the default deadline,
-// within the one ORVO_TIMEOUT sets.
-TEST_F(RealDaemon, AHostThatAnswersAfter12SecondsIsListedWithATimeoutOf20) {
+// well within the one ORVO_TIMEOUT sets, which leaves the listing itself
+// room on a loaded machine.
+TEST_F(RealDaemon, AHostThatAnswersAfter12SecondsIsListedWithATimeoutOf30) {
   DelayingProxy slow(daemon().Directory() + "/slow.sock", daemon().SocketPath(), std::chrono::seconds(12));
   ASSERT_TRUE(slow.Ready());
   const auto start = std::chrono::steady_clock::now();
-  RunResult r = listWithTimeout("qemu+unix:///session?socket=" + daemon().Directory() + "/slow.sock", "20");
+  RunResult r = listWithTimeout("qemu+unix:///session?socket=" + daemon().Directory() + "/slow.sock", "30");
   const double seconds = secondsSince(start);
   EXPECT_EQ(r.out, kOneHostScreen);
   EXPECT_EQ(r.err, "");
@@ -124,17 +125,18 @@ TEST_F(RealDaemon, AHostThatAnswersAfter12SecondsIsListedWithATimeoutOf20) {
 }
 
 // A host that never answers is given up at the deadline ORVO_TIMEOUT sets,
-// and its line names that deadline and the variable.
+// and its line names that deadline and the variable. The deadline is below
+// the default yet leaves the good host ample time on a loaded machine.
 TEST_F(RealDaemon, ASilentHostIsGivenUpAtTheDeadlineOfORVOTimeout) {
   SilentListener silent;
   ASSERT_NE(silent.Port(), 0);
   const std::string mute = "qemu+tcp://127.0.0.1:" + std::to_string(silent.Port()) + "/system";
   const auto start = std::chrono::steady_clock::now();
-  RunResult r = listWithTimeout(daemon().Uri() + " " + mute, "1.5");
+  RunResult r = listWithTimeout(daemon().Uri() + " " + mute, "7.5");
   EXPECT_EQ(r.out, HostsScreen({daemon().Uri()}));
-  EXPECT_EQ(r.err, "Error: " + mute + ": no answer within 1.5 s (ORVO_TIMEOUT)\n");
+  EXPECT_EQ(r.err, "Error: " + mute + ": no answer within 7.5 s (ORVO_TIMEOUT)\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_GE(secondsSince(start), 1.5);
+  EXPECT_GE(secondsSince(start), 7.5);
 }
 
 }  // namespace

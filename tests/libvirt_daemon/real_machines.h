@@ -50,12 +50,18 @@ inline SharedDaemon& Shared() {
   return shared;
 }
 
-// `orvo list` with ORVO_CONNECT and nothing else in the environment.
-inline RunResult ListWith(const std::string& connect, int timeoutSeconds = 60) {
+// The deadline of a run: ORVO_TIMEOUT at kRoomyDeadlineSeconds, or unset for
+// orvo's default.
+enum class Deadline { Roomy, Default };
+
+// `orvo list` with ORVO_CONNECT, ORVO_TIMEOUT as `deadline` says and nothing
+// else in the environment.
+inline RunResult ListWith(const std::string& connect, Deadline deadline = Deadline::Roomy) {
   RunOptions options;
   options.args = {"list"};
   options.env = {{"ORVO_CONNECT", connect}};
-  options.timeoutSeconds = timeoutSeconds;
+  if (deadline == Deadline::Roomy) options.env.emplace_back("ORVO_TIMEOUT", std::to_string(kRoomyDeadlineSeconds));
+  options.timeoutSeconds = 2 * kRoomyDeadlineSeconds;
   return RunProcess(options);
 }
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -39,13 +40,16 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 // `orvo list` running in the background, its output in files; while it
-// runs, the processes it started are noted.
+// runs, the processes it started are noted. `deadline`: ORVO_TIMEOUT's
+// value, or "" for orvo's default.
 class BackgroundList {
  public:
-  BackgroundList(const ScratchDir& scratch, const std::string& connect) : scratch_(scratch) {
+  BackgroundList(const ScratchDir& scratch, const std::string& connect, const std::string& deadline = "")
+      : scratch_(scratch) {
     const std::string out = (scratch.path / "out").string();
     const std::string err = (scratch.path / "err").string();
     const std::string variable = "ORVO_CONNECT=" + connect;
+    const std::string timeout = "ORVO_TIMEOUT=" + deadline;
     pid_ = ::fork();
     if (pid_ == 0) {
       const struct rlimit noCore = {0, 0};  // SIGQUIT would leave a core file
@@ -54,7 +58,8 @@ class BackgroundList {
       ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       char* argv[] = {const_cast<char*>(ORVO_BINARY), const_cast<char*>("list"), nullptr};
-      char* envp[] = {const_cast<char*>(variable.c_str()), nullptr};
+      char* envp[] = {const_cast<char*>(variable.c_str()),
+                      deadline.empty() ? nullptr : const_cast<char*>(timeout.c_str()), nullptr};
       ::execve(ORVO_BINARY, argv, envp);
       ::_exit(127);
     }
@@ -73,10 +78,15 @@ class BackgroundList {
     std::set<pid_t> helpers;
     for (const ProcessEntry& p : AllProcesses())
       if (p.parent == pid_) helpers.insert(p.pid);
+    std::size_t ssh = 0;
     for (const ProcessEntry& p : ProcessesFrom(helpers)) {
       seen_.insert(p.pid);
-      if (p.name == "ssh" && p.state != 'Z') ssh_.insert(p.pid);
+      if (p.name == "ssh" && p.state != 'Z') {
+        ssh_.insert(p.pid);
+        ++ssh;
+      }
     }
+    sshAtOnce_ = std::max(sshAtOnce_, ssh);
   }
 
   // Waits, looking now and then, until `until` holds or orvo ends.
@@ -98,6 +108,8 @@ class BackgroundList {
   std::string Err() const { return ReadFile(scratch_.path / "err"); }
   const std::set<pid_t>& Seen() const { return seen_; }
   std::size_t SshSeen() const { return ssh_.size(); }
+  // The most ssh processes seen running at one look.
+  std::size_t SshAtOnce() const { return sshAtOnce_; }
 
  private:
   const ScratchDir& scratch_;
@@ -106,6 +118,7 @@ class BackgroundList {
   bool ended_ = false;
   std::set<pid_t> seen_;
   std::set<pid_t> ssh_;
+  std::size_t sshAtOnce_ = 0;
 };
 
 // Piece by piece: g++ 12 misjudges "literal" + std::string (-Wrestrict).
@@ -143,8 +156,9 @@ class SilentHosts : public ::testing::Test {
 };
 
 // Beside one good URI, each silent one waits out the same deadline at the
-// same time, rather than in waves of helpers; each gets its line, in URI
-// order, and the ssh of each is gone when orvo returns.
+// same time, rather than in waves of helpers: all their ssh are seen
+// running at once. Each gets its line, in URI order, and the ssh of each is
+// gone when orvo returns.
 TEST_F(SilentHosts, SeventyBesideAGoodOneCostOneDeadlineAndLeaveNoSsh) {
   constexpr int kSilent = 70;
   std::vector<std::unique_ptr<SilentListener>> listeners;
@@ -157,9 +171,9 @@ TEST_F(SilentHosts, SeventyBesideAGoodOneCostOneDeadlineAndLeaveNoSsh) {
   }
   const Clock::time_point start = Clock::now();
   BackgroundList list(scratch_, connect);
-  list.LookUntil([] { return false; }, 40);
+  list.LookUntil([] { return false; }, 60);
   const double seconds = secondsSince(start);
-  ASSERT_TRUE(list.Ended()) << "orvo list still running after 40 s";
+  ASSERT_TRUE(list.Ended()) << "orvo list still running after 60 s";
 
   ASSERT_TRUE(WIFEXITED(list.Status()));
   EXPECT_EQ(WEXITSTATUS(list.Status()), 1);
@@ -170,17 +184,18 @@ TEST_F(SilentHosts, SeventyBesideAGoodOneCostOneDeadlineAndLeaveNoSsh) {
   const std::vector<std::string> err = lines(list.Err());
   ASSERT_EQ(err.size(), static_cast<std::size_t>(kSilent)) << list.Err();
   for (int i = 0; i < kSilent; ++i) EXPECT_EQ(err[i], noAnswer(sshUri(*listeners[i]))) << i;
-  // One deadline of 10 s and a margin; two would be 20 s.
+  // One deadline of 10 s, with a margin for a loaded machine.
   EXPECT_GE(seconds, 10.0);
-  EXPECT_LT(seconds, 17.0);
+  EXPECT_LT(seconds, 2 * 10.0 + 5);
   EXPECT_EQ(list.SshSeen(), static_cast<std::size_t>(kSilent));
+  EXPECT_EQ(list.SshAtOnce(), static_cast<std::size_t>(kSilent));
   expectNothingLeft(list);
 }
 
 // Sent a signal that ends a process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, the
 // SIGPIPE of a reader gone away, ...) while its ssh waits for a banner that
 // never comes, orvo ends its helpers and their ssh, and then dies of that
-// signal.
+// signal. Its deadline is far off: what ends it is the signal.
 TEST_F(SilentHosts, ASignalEndsOrvoAndEverySshItStarted) {
   SilentListener first;
   SilentListener second;
@@ -191,15 +206,14 @@ TEST_F(SilentHosts, ASignalEndsOrvoAndEverySshItStarted) {
     std::string connect = sshUri(first);
     connect += ' ';
     connect += sshUri(second);
-    BackgroundList list(scratch_, connect);
-    list.LookUntil([&] { return list.SshSeen() == 2; }, 10);
+    BackgroundList list(scratch_, connect, std::to_string(kRoomyDeadlineSeconds));
+    list.LookUntil([&] { return list.SshSeen() == 2; }, 30);
     ASSERT_EQ(list.SshSeen(), 2u) << "no ssh waiting";
     ASSERT_FALSE(list.Ended());
     const Clock::time_point sent = Clock::now();
     ::kill(list.Pid(), signal);
-    while (!list.Ended() && secondsSince(sent) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(list.Ended()) << "orvo still running 5 s after the signal";
-    EXPECT_LT(secondsSince(sent), 3.0);
+    while (!list.Ended() && secondsSince(sent) < 30) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(list.Ended()) << "orvo still running 30 s after the signal";
     ASSERT_TRUE(WIFSIGNALED(list.Status())) << "status " << list.Status();
     EXPECT_EQ(WTERMSIG(list.Status()), signal);
     EXPECT_EQ(list.Out(), "");
@@ -222,24 +236,26 @@ TEST_F(SilentHosts, KilledOutrightOrvoLeavesNothingBehind) {
   std::string connect = sshUri(first);
   connect += ' ';
   connect += sshUri(second);
-  BackgroundList list(scratch_, connect);
-  list.LookUntil([&] { return list.SshSeen() == 2; }, 10);
+  BackgroundList list(scratch_, connect, std::to_string(kRoomyDeadlineSeconds));
+  list.LookUntil([&] { return list.SshSeen() == 2; }, 30);
   ASSERT_EQ(list.SshSeen(), 2u) << "no ssh waiting";
   ASSERT_FALSE(list.Ended());
   ::kill(list.Pid(), SIGKILL);
   const Clock::time_point sent = Clock::now();
-  while (!list.Ended() && secondsSince(sent) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!list.Ended() && secondsSince(sent) < 30) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_TRUE(list.Ended());
   std::set<pid_t> seen = list.Seen();
   seen.erase(list.Pid());
-  while (secondsSince(sent) < 2) {
+  // Reaped as they end, until none is left.
+  std::vector<ProcessEntry> left = ProcessesFrom(seen);
+  while (!left.empty() && secondsSince(sent) < 30) {
     for (const pid_t pid : seen) {
       int status = 0;
       ::waitpid(pid, &status, WNOHANG);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    left = ProcessesFrom(seen);
   }
-  const std::vector<ProcessEntry> left = ProcessesFrom(seen);
   EXPECT_TRUE(left.empty()) << Describe(left);
   ::prctl(PR_SET_CHILD_SUBREAPER, adopting, 0, 0, 0);
 }

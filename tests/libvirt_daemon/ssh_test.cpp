@@ -152,9 +152,10 @@ TEST_F(OverSsh, MixedFleetWithVSphereServers) {
   RunOptions run;
   run.args = {"list"};
   run.env = {{"ORVO_CONNECT", "vsphere://" + vsphereHost + "?no_verify=1 esx://" + esxHost + "/?no_verify=1 " + uri()},
+             {"ORVO_TIMEOUT", std::to_string(kRoomyDeadlineSeconds)},
              {"NETRC", netrc},
              {"LIBVIRT_AUTH_FILE", auth}};
-  run.timeoutSeconds = 60;
+  run.timeoutSeconds = 2 * kRoomyDeadlineSeconds;
   const RunResult r = RunProcess(run);
   std::vector<std::vector<std::string>> table = {{"Status", "Name", "vCPU", "Memory", "Datastore", "Host"}};
   for (const std::string& host : {vsphereHost, esxHost}) {
@@ -190,10 +191,11 @@ TEST_F(OverSsh, HostsThatWouldAskFailWithSshsReason) {
   RunOptions options;
   options.args = {"list"};
   options.env = {{"ORVO_CONNECT", Shared().daemon->Uri() + " " + unknownHost + " " + refusedKey},
+                 {"ORVO_TIMEOUT", std::to_string(kRoomyDeadlineSeconds)},
                  {"DISPLAY", ":0"},
                  {"SSH_ASKPASS", askpass},
                  {"SSH_ASKPASS_REQUIRE", "force"}};
-  options.timeoutSeconds = 20;
+  options.timeoutSeconds = 2 * kRoomyDeadlineSeconds;
   RunResult r = RunProcess(options);
   EXPECT_FALSE(r.timedOut);
   EXPECT_FALSE(Exists(asked)) << "ssh asked:\n" << ReadFile(asked);

@@ -34,8 +34,12 @@ inline std::vector<std::string> Shell(const std::string& script, std::vector<std
 // descriptor, and by asking now and then, as on a system that has none.
 class ExitWatchModes : public ::testing::TestWithParam<bool> {
  protected:
+  // A deadline far beyond what any child here needs, even on a loaded
+  // machine running hundreds of them at once: only the tests of deadlines
+  // set a short one of their own.
   ChildLimits limits() const {
     ChildLimits l;
+    l.deadline = std::chrono::minutes(5);
     l.watchExits = GetParam();
     return l;
   }

@@ -26,28 +26,35 @@ class LeftoversTest : public testing::ExitWatchModes {};
 
 TEST_P(LeftoversTest, NothingAChildStartedOutlivesTheRun) {
   // Two processes that ignore SIGTERM and hold the pipes: one in the
-  // child's group, one in a group of its own within the child's session.
+  // child's group, one in a group of its own within the child's session,
+  // which it has taken before the child goes on.
   const std::string leave =
-      "trap '' TERM; sleep 100 & a=$!; "
-      "perl -e '$SIG{TERM} = \"IGNORE\"; setpgrp(0, 0); exec \"sleep\", \"100\"' & echo $$ $a $!; ";
+      "trap '' TERM; sleep 300 & a=$!; "
+      "perl -e '$SIG{TERM} = \"IGNORE\"; setpgrp(0, 0); exec \"sleep\", \"300\"' & "
+      "until [ \"$(cut -d' ' -f5 /proc/$!/stat)\" = $! ]; do sleep 0.05; done; echo $$ $a $!; ";
+  // The second case's deadline leaves the child ample time to get that far
+  // on a loaded machine; the others keep the tests' roomy one.
   struct Case {
     const char* what;
     std::string rest;
     ChildEnd end;
+    milliseconds deadline;
   } cases[] = {
-      {"its own end", "exit 0", ChildEnd{Exited{0}}},
-      {"its deadline", "sleep 100", ChildEnd{EndedAtDeadline{}}},
-      {"too much output", "yes", ChildEnd{EndedForTooMuchOutput{}}},
+      {"its own end", "exit 0", ChildEnd{Exited{0}}, limits().deadline},
+      {"its deadline", "sleep 300", ChildEnd{EndedAtDeadline{}}, milliseconds(15000)},
+      {"too much output", "yes", ChildEnd{EndedForTooMuchOutput{}}, limits().deadline},
   };
   for (const Case& c : cases) {
     ChildLimits l = limits();
-    l.deadline = milliseconds(500);
+    l.deadline = c.deadline;
     l.maxOutput = 100000;
     const Clock::time_point start = Clock::now();
     std::vector<ChildResult> r = RunChildren({Shell(leave + c.rest)}, l).children;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_EQ(r[0].end, c.end) << c.what;
-    EXPECT_LT(seconds, 3.0) << c.what;
+    // Done when the child was, not at a deadline of minutes or once the
+    // processes it left end (300 s).
+    EXPECT_LT(seconds, 120.0) << c.what;
     const std::vector<pid_t> pids = testing::Pids(r[0].out.substr(0, r[0].out.find('\n')));
     ASSERT_EQ(pids.size(), 3u) << c.what << ": " << r[0].out.substr(0, 100);
     const auto left = e2e::ProcessesFrom({pids.begin(), pids.end()});

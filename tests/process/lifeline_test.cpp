@@ -84,7 +84,7 @@ TEST(Lifeline, ItsEndKillsTheHelpersWholeGroup) {
   EXPECT_TRUE(running(helper));  // nothing happens while the lifeline holds
   EXPECT_TRUE(running(below));
   ::close(lifeline[1]);  // as the system does when the runner dies
-  EXPECT_TRUE(goneWithin(below, milliseconds(2000)));
+  EXPECT_TRUE(goneWithin(below, milliseconds(30000)));
   int status = 0;
   ASSERT_EQ(::waitpid(helper, &status, 0), helper);
   ASSERT_TRUE(WIFSIGNALED(status));
@@ -159,7 +159,7 @@ TEST(Lifeline, WithoutAThreadTheParentsDeathStillEndsTheGroup) {
                                             (threadStarts ? " thread" : " no thread") + "\n");
           ::close(report[1]);
           if (diesFirst) {
-            for (int i = 0; i < 500 && ::getppid() == self; ++i) std::this_thread::sleep_for(milliseconds(10));
+            for (int i = 0; i < 3000 && ::getppid() == self; ++i) std::this_thread::sleep_for(milliseconds(10));
           }
           ::setenv(kLifelineVariable, std::to_string(lifeline[0]).c_str(), 1);
           WatchLifeline();
@@ -178,13 +178,13 @@ TEST(Lifeline, WithoutAThreadTheParentsDeathStillEndsTheGroup) {
       ::close(report[1]);
       const std::string said = readLine(report[0]);
       ::close(report[0]);
-      const std::string parentEnd = endOf(parent, milliseconds(5000));
+      const std::string parentEnd = endOf(parent, milliseconds(30000));
       const std::vector<pid_t> pids = testing::Pids(said);
       if (pids.size() != 2 || pids[0] <= 0 || pids[1] <= 0)
         return testing::WriteText(fd, "no helper: \"" + said + "\", parent " + parentEnd);
       // Adopted once the parent is gone.
-      const std::string helperEnd = endOf(pids[0], milliseconds(2000));
-      const std::string belowEnd = endOf(pids[1], milliseconds(2000));
+      const std::string helperEnd = endOf(pids[0], milliseconds(30000));
+      const std::string belowEnd = endOf(pids[1], milliseconds(30000));
       testing::WriteText(
           fd, said.substr(said.find(' ', said.find(' ') + 1) + 1) + "; helper " + helperEnd + "; below " + belowEnd);
     });

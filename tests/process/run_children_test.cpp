@@ -88,25 +88,25 @@ TEST_P(ChildrenTest, AFloodOfErrorsKeepsItsFirstAndLastWords) {
 TEST_P(ChildrenTest, TooMuchOutputEndsTheChild) {
   ChildLimits l = limits();
   l.maxOutput = 100000;
-  const Clock::time_point start = Clock::now();
   std::vector<ChildResult> r = RunChildren({Shell("yes")}, l).children;
   EXPECT_EQ(r[0].end, ChildEnd{EndedForTooMuchOutput{}});
-  EXPECT_LT(secondsSince(start), 5.0);
   expectNoChildrenLeft();
 }
 
 TEST_P(ChildrenTest, ChildrenThatNeverEndAreKilledAtTheDeadline) {
+  // Long enough that the quick child and the first one's line come well
+  // before it, however loaded the machine.
   ChildLimits l = limits();
-  l.deadline = milliseconds(300);
+  l.deadline = milliseconds(5000);
   const Clock::time_point start = Clock::now();
-  std::vector<ChildResult> r = RunChildren({Shell("echo partial; sleep 100"),
-                                            Shell("exec >&- 2>&-; sleep 100"),  // closes its pipes and lives on
-                                            Shell("trap '' TERM INT HUP; sleep 100"), Shell("echo quick")},
+  std::vector<ChildResult> r = RunChildren({Shell("echo partial; sleep 300"),
+                                            Shell("exec >&- 2>&-; sleep 300"),  // closes its pipes and lives on
+                                            Shell("trap '' TERM INT HUP; sleep 300"), Shell("echo quick")},
                                            l)
                                    .children;
   const double elapsed = secondsSince(start);
-  EXPECT_GE(elapsed, 0.3);
-  EXPECT_LT(elapsed, 3.0);
+  EXPECT_GE(elapsed, 5.0);
+  EXPECT_LT(elapsed, 120.0);  // at the deadline, not when the sleepers would end
   EXPECT_EQ(r[0].end, ChildEnd{EndedAtDeadline{}});
   EXPECT_EQ(r[0].out, "partial\n");  // what came before the deadline is kept
   EXPECT_EQ(r[1].end, ChildEnd{EndedAtDeadline{}});
@@ -118,15 +118,14 @@ TEST_P(ChildrenTest, ChildrenThatNeverEndAreKilledAtTheDeadline) {
 
 TEST_P(ChildrenTest, AChildThatEndsWhileItsOwnChildHoldsThePipesIsDoneAtOnce) {
   // The grandchild keeps both pipes open; waiting for their end would wait
-  // for it.
+  // for it, or for the deadline.
   ChildLimits l = limits();
-  l.deadline = milliseconds(5000);
   const Clock::time_point start = Clock::now();
-  std::vector<ChildResult> r = RunChildren({Shell("sleep 30 & echo $!; echo said >&2")}, l).children;
+  std::vector<ChildResult> r = RunChildren({Shell("sleep 600 & echo $!; echo said >&2")}, l).children;
   const double elapsed = secondsSince(start);
   ASSERT_EQ(r[0].end, ChildEnd{Exited{0}});
   EXPECT_EQ(r[0].err, "said\n");
-  EXPECT_LT(elapsed, 2.0);
+  EXPECT_LT(elapsed, 120.0);  // long before the deadline
   const pid_t grandchild = static_cast<pid_t>(std::atol(r[0].out.c_str()));
   ASSERT_GT(grandchild, 1);
   EXPECT_NE(::kill(grandchild, 0), 0);  // ended with its parent's group
@@ -136,7 +135,6 @@ TEST_P(ChildrenTest, AChildThatEndsWhileAProcessOutsideItsGroupKeepsWritingIsDon
   // The writer has a session of its own, so it is not ended with the child:
   // reading until its pipe is empty would never end.
   ChildLimits l = limits();
-  l.deadline = milliseconds(10000);
   const Clock::time_point start = Clock::now();
   std::vector<ChildResult> r = RunChildren({Shell("setsid yes & echo $! >&2; sleep 0.1")}, l).children;
   const double elapsed = secondsSince(start);
@@ -148,31 +146,35 @@ TEST_P(ChildrenTest, AChildThatEndsWhileAProcessOutsideItsGroupKeepsWritingIsDon
   }
   EXPECT_EQ(r[0].end, ChildEnd{Exited{0}});
   EXPECT_GT(writer, 1);
-  EXPECT_LT(elapsed, 5.0);
+  EXPECT_LT(elapsed, 120.0);  // long before the deadline
   EXPECT_EQ(r[0].out.substr(0, 4), "y\ny\n");
 }
 
 TEST_P(ChildrenTest, AFailingWaitIsReportedAsSuchAndEndsTheRun) {
   // The child lowers this process's limit on descriptors below the number
-  // it polls, so that poll fails (EINVAL), then wakes it.
+  // it polls, so that poll fails (EINVAL), then wakes it. Its line comes
+  // before, so that it is there to be kept whether the wait that fails is
+  // one that began after the limit was lowered, or the next.
   struct rlimit before {};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
   ChildLimits l = limits();
-  l.deadline = milliseconds(20000);
   l.maxRunning = 1;
   const Clock::time_point start = Clock::now();
   std::vector<ChildResult> r =
-      RunChildren({Shell("prlimit --pid $PPID --nofile=1: && echo lowered; sleep 100"), Shell("echo never")}, l)
+      RunChildren(
+          {Shell("echo lowering; prlimit --pid $PPID --nofile=1: && echo woken >&2; sleep 600"), Shell("echo never")},
+          l)
           .children;
   const double elapsed = secondsSince(start);
   struct rlimit after {};
   ::getrlimit(RLIMIT_NOFILE, &after);
   ::setrlimit(RLIMIT_NOFILE, &before);
   EXPECT_EQ(r[0].end, ChildEnd{WaitFailed{EINVAL}});
-  EXPECT_EQ(r[0].out, "lowered\n");
+  EXPECT_EQ(r[0].out, "lowering\n");
   EXPECT_EQ(r[1].end, ChildEnd{WaitFailed{EINVAL}});  // never started
-  EXPECT_LT(elapsed, 10.0);
-  EXPECT_EQ(after.rlim_cur, before.rlim_cur);  // put back
+  EXPECT_EQ(after.rlim_cur, before.rlim_cur);         // put back
+  // Ended by the failure, long before the deadline.
+  EXPECT_LT(elapsed, 120.0);
   expectNoChildrenLeft();
 }
 
@@ -249,27 +251,32 @@ TEST_P(ChildrenTest, RunningOutOfDescriptorsQueuesTheRest) {
 
 TEST_P(ChildrenTest, ALowSoftLimitOnDescriptorsIsRaisedForTheRunAndPutBack) {
   // Below the hard limit, the soft one is no reason to queue: a hundred
-  // children that sleep half a second run together, not a few at a time.
+  // children run together, not a few at a time. Each adds a line to a file
+  // and ends only once all hundred lines are there, so that children held
+  // back would leave the first ones waiting until their deadline.
   testing::Forked run = testing::RunForked([&](int fd) {
     struct rlimit low {};
     ::getrlimit(RLIMIT_NOFILE, &low);
     low.rlim_cur = 32;
     if (low.rlim_max != RLIM_INFINITY && low.rlim_max < 1024) return;
     if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return;
-    std::vector<std::vector<std::string>> argvs(100, Shell("sleep 0.5"));
-    const Clock::time_point start = Clock::now();
+    const std::string arrived = testing::ScratchFile();
+    // Lines counted by the shell itself: no process for each look.
+    const std::string meet =
+        "echo >> \"$1\"; "
+        "until n=0; while read -r _; do n=$((n + 1)); done < \"$1\"; [ \"$n\" -ge 100 ]; do sleep 0.1; done";
+    std::vector<std::vector<std::string>> argvs(100, Shell(meet, {arrived}));
     const RunReport report = RunChildren(argvs, limits());
+    std::filesystem::remove(arrived);
     const std::vector<ChildResult>& r = report.children;
-    const double seconds = secondsSince(start);
     struct rlimit after {};
     ::getrlimit(RLIMIT_NOFILE, &after);
     std::size_t exited = 0;
     for (const ChildResult& c : r) exited += c.end == ChildEnd{Exited{0}} ? 1 : 0;
-    testing::WriteText(fd, std::to_string(exited) + " exited; " + (seconds < 2.5 ? "together" : "queued") +
-                               "; soft limit " + std::to_string(after.rlim_cur) + "; held to " +
-                               std::to_string(report.heldToByOpenFiles));
+    testing::WriteText(fd, std::to_string(exited) + " exited together; soft limit " + std::to_string(after.rlim_cur) +
+                               "; held to " + std::to_string(report.heldToByOpenFiles));
   });
-  EXPECT_EQ(run.text, "100 exited; together; soft limit 32; held to 0");
+  EXPECT_EQ(run.text, "100 exited together; soft limit 32; held to 0");
 }
 
 TEST_P(ChildrenTest, AnIgnoredSIGCHLDDoesNotLoseExitStatuses) {

@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -30,28 +32,37 @@ struct Call {
 };
 
 TEST_P(RunHooksTest, ProgressAfterItsDelayThenAtEachEnd) {
+  // Each call lets one more child end: it adds a line to a file, and the
+  // k-th child ends a while after the file holds k lines. So no child ends
+  // before the first call, and no two end together, however slow the
+  // machine; a call between two ends would be one too many.
+  const std::string called = testing::ScratchFile();
   std::vector<Call> calls;
   RunHooks hooks;
   hooks.progressAfter = milliseconds(200);
   const Clock::time_point start = Clock::now();
   hooks.progress = [&](std::size_t ended, std::size_t total) {
     calls.push_back({ended, total, std::chrono::duration<double>(Clock::now() - start).count()});
+    std::ofstream(called, std::ios::app) << "called\n";
   };
+  const std::string afterCalls = "until [ \"$(wc -l < \"$1\")\" -ge \"$2\" ]; do sleep 0.05; done; sleep 0.3";
   // One that cannot start has ended from the first.
-  RunChildren({{"/nonexistent/program"}, Shell("sleep 0.6"), Shell("sleep 1.2"), Shell("sleep 1.8")}, limits(), hooks);
+  RunChildren({{"/nonexistent/program"},
+               Shell(afterCalls, {called, "1"}),
+               Shell(afterCalls, {called, "2"}),
+               Shell(afterCalls, {called, "3"})},
+              limits(), hooks);
+  std::filesystem::remove(called);
   ASSERT_EQ(calls.size(), 4u);
-  const std::size_t ended[] = {1, 2, 3, 4};
-  const double notBefore[] = {0.2, 0.6, 1.2, 1.8};
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    EXPECT_EQ(calls[i].ended, ended[i]) << i;
+    EXPECT_EQ(calls[i].ended, i + 1) << i;
     EXPECT_EQ(calls[i].total, 4u) << i;
-    EXPECT_GE(calls[i].at, notBefore[i]) << i;
   }
-  EXPECT_LT(calls[0].at, 0.6);  // before the first sleeper ended
+  EXPECT_GE(calls[0].at, 0.2);  // not before the delay
 
   // A run over before the delay says nothing.
   calls.clear();
-  hooks.progressAfter = milliseconds(5000);
+  hooks.progressAfter = milliseconds(60000);
   RunChildren({Shell("true"), Shell("exit 1")}, limits(), hooks);
   EXPECT_TRUE(calls.empty());
 }
@@ -67,14 +78,13 @@ TEST_P(RunHooksTest, ASignalEndsEveryGroupThenThisProcessAsItWould) {
     const std::string leave = "trap '' TERM; sleep 100 & echo $$ $! >> \"$1\"; ";
     const std::string await = "until [ \"$(wc -l < \"$1\")\" -ge 2 ]; do sleep 0.01; done; ";
     const std::vector<std::vector<std::string>> children = {
-        Shell(leave + await + "kill -s \"$2\" $PPID; sleep 100", {pids, std::to_string(signal)}),
-        Shell(leave + "sleep 100", {pids})};
+        Shell(leave + await + "kill -s \"$2\" $PPID; sleep 600", {pids, std::to_string(signal)}),
+        Shell(leave + "sleep 600", {pids})};
     const Clock::time_point start = Clock::now();
     testing::Forked run = testing::RunForked([&](int fd) {
       const struct rlimit noCore { 0, 0 };
       ::setrlimit(RLIMIT_CORE, &noCore);
       ChildLimits l = limits();
-      l.deadline = milliseconds(60000);
       RunHooks hooks;
       hooks.beforeSignalEnd = [&] {
         const std::vector<pid_t> started = testing::Pids(testing::ReadText(pids));
@@ -89,7 +99,7 @@ TEST_P(RunHooksTest, ASignalEndsEveryGroupThenThisProcessAsItWould) {
     ASSERT_TRUE(WIFSIGNALED(run.status)) << run.text;
     EXPECT_EQ(WTERMSIG(run.status), signal);
     EXPECT_EQ(run.text, "hook; left: \n");
-    EXPECT_LT(seconds, 10.0);
+    EXPECT_LT(seconds, 120.0);  // ended by the signal, long before the deadline
     const std::vector<pid_t> started = testing::Pids(testing::ReadText(pids));
     EXPECT_EQ(started.size(), 4u);
     const auto left = e2e::ProcessesFrom({started.begin(), started.end()});
@@ -169,22 +179,32 @@ TEST_P(RunHooksTest, AThrowingHookLeavesNothingOfTheRunBehind) {
 // SIGWINCH reaches the caller while children run, at once rather than at
 // the next end; where it was ignored, it stays so.
 TEST_P(RunHooksTest, AResizeIsHeardAtOnce) {
+  const std::string heardFile = testing::ScratchFile();
+  std::filesystem::remove(heardFile);
   testing::Forked run = testing::RunForked([&](int fd) {
-    std::vector<double> heard;
-    const Clock::time_point start = Clock::now();
+    int heard = 0;
     RunHooks hooks;
-    hooks.resized = [&] { heard.push_back(std::chrono::duration<double>(Clock::now() - start).count()); };
-    RunChildren({Shell("kill -s WINCH $PPID; sleep 1")}, limits(), hooks);
+    hooks.resized = [&] {
+      ++heard;
+      std::ofstream{heardFile};
+    };
+    // The child ends only once the caller has heard it: heard at the next
+    // end instead, it would wait until its deadline.
+    const std::vector<ChildResult> r =
+        RunChildren({Shell("kill -s WINCH $PPID; until [ -e \"$1\" ]; do sleep 0.01; done", {heardFile})}, limits(),
+                    hooks)
+            .children;
     struct sigaction winch {};
     ::sigaction(SIGWINCH, nullptr, &winch);
-    std::string text = std::to_string(heard.size()) + (heard.size() == 1 && heard[0] < 0.9 ? " early" : " late");
+    std::string text = std::to_string(heard) + (r[0].end == ChildEnd{Exited{0}} ? " early" : " late");
     ::signal(SIGWINCH, SIG_IGN);
-    heard.clear();
+    heard = 0;
     RunChildren({Shell("kill -s WINCH $PPID; sleep 0.2")}, limits(), hooks);
     ::sigaction(SIGWINCH, nullptr, &winch);
-    text += " " + std::to_string(heard.size()) + (winch.sa_handler == SIG_IGN ? " ignored" : "");
+    text += " " + std::to_string(heard) + (winch.sa_handler == SIG_IGN ? " ignored" : "");
     testing::WriteText(fd, text);
   });
+  std::filesystem::remove(heardFile);
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.text, "1 early 0 ignored");
 }

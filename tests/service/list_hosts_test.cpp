@@ -136,9 +136,11 @@ TEST_F(ListHostsTest, AURIThatBeginsWithADashIsStillAURI) {
   EXPECT_TRUE(m.failures.empty());
 }
 
+// The deadline is short for the test's sake, yet ample for the host that
+// answers, however loaded the machine.
 TEST_F(ListHostsTest, AHostThatDoesNotAnswerIsGivenUp) {
   ChildLimits quick;
-  quick.deadline = std::chrono::milliseconds(300);
+  quick.deadline = std::chrono::milliseconds(3000);
   entity::MachineList m = list("x://slow/hang x://a/one", quick);
   EXPECT_EQ(groups(m), (Groups{{"x://slow/hang", {}}, {"x://a/one", {"a", "b/1", "b/2"}}}));
   EXPECT_EQ(m.failures, (Failures{{"x://slow/hang", "orvo-libvirt", entity::NoAnswerInTime{quick.deadline}}}));
@@ -181,13 +183,13 @@ TEST_F(ListHostsTest, EachSchemeToItsHelper) {
   // The same script as orvo-vsphere: both helpers run, and each failure
   // names its own.
   fs::copy_file(dir_ / "libexec/orvo/orvo-libvirt", dir_ / "libexec/orvo/orvo-vsphere");
-  m = list("vsphere://vc/one x://a/two vsphere://vc/hang x://a/hang", ChildLimits{std::chrono::milliseconds(300)});
+  m = list("vsphere://vc/one x://a/two vsphere://vc/hang x://a/hang", ChildLimits{std::chrono::milliseconds(3000)});
   EXPECT_EQ(groups(m), (Groups{{"vsphere://vc/one", {"a", "b/1", "b/2"}},
                                {"x://a/two", {"Z", "Zz", "z", "\u00e9"}},
                                {"vsphere://vc/hang", {}},
                                {"x://a/hang", {}}}));
   EXPECT_TRUE(m.missingHelpers.empty());
-  const entity::NoAnswerInTime late{std::chrono::milliseconds(300)};
+  const entity::NoAnswerInTime late{std::chrono::milliseconds(3000)};
   EXPECT_EQ(m.failures, (Failures{{"vsphere://vc/hang", "orvo-vsphere", late}, {"x://a/hang", "orvo-libvirt", late}}));
 }
 

@@ -48,6 +48,12 @@ struct RunOptions {
   int timeoutSeconds = 30;  // the child is killed after this long
 };
 
+// ORVO_TIMEOUT, in seconds, for a run whose hosts should all answer: far
+// beyond what a healthy host needs even on a heavily loaded machine, so that
+// only a host that never answers meets it. Such a run's timeoutSeconds
+// leaves room above it.
+inline constexpr int kRoomyDeadlineSeconds = 60;
+
 struct RunResult {
   std::string out;  // standard output (empty when redirected or closed)
   std::string err;  // standard error

@@ -119,7 +119,7 @@ bool startSshd(const std::string& dir, int port, pid_t* pid) {
     ::execve(argv[0], argv.data(), envp);
     ::_exit(127);
   }
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 6000; ++i) {  // up to a minute, for a loaded machine
     if (listeningItself(dir + "/sshd.pid", *pid) && accepts(port)) return true;
     int status = 0;
     if (::waitpid(*pid, &status, WNOHANG) == *pid) {

@@ -40,6 +40,7 @@ bool MakeTestCertificates(const std::string& directory, TestCertificates* out, s
     run.program = openssl;
     run.args = step;
     run.env = {{"PATH", "/usr/bin:/bin"}, {"HOME", directory}, {"RANDFILE", base + "rnd"}};
+    run.timeoutSeconds = 300;  // a new RSA key takes a while, and longer on a loaded machine
     RunResult r = RunProcess(run);
     if (r.status != 0) {
       *error = "openssl " + step[0] + ": " + r.err;

@@ -40,11 +40,11 @@ class Tmux {
   std::string Capture(const std::vector<std::string>& flags = {});
   std::vector<std::string> Screen() { return ScreenLines(Capture()); }
 
-  // Reads the pane until `done` holds for it or ten seconds have gone by,
-  // and returns what it showed last.
+  // Reads the pane until `done` holds for it or a minute has gone by (room
+  // for a loaded machine), and returns what it showed last.
   template <typename Done>
   std::vector<std::string> WaitUntil(Done done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::vector<std::string> screen = Screen();
     while (!done(screen) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));

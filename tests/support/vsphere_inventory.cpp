@@ -57,7 +57,7 @@ bool ReadInventory(const VsphereSimulator& sim, std::vector<InventoryMachine>* m
               "--password",
               sim.Options().password};
   run.env = {{"PATH", "/usr/bin:/bin"}, {"HOME", sim.Directory()}, {"PYTHONDONTWRITEBYTECODE", "1"}};
-  run.timeoutSeconds = 120;
+  run.timeoutSeconds = 300;  // pyVmomi takes a while to load, far longer on a loaded machine
   const RunResult r = RunProcess(run);
   if (r.status != 0) {
     *error = "read_inventory.py: " + r.err;

@@ -34,16 +34,17 @@ struct Credentials {
   }
 };
 
-// `deadline`: ORVO_TIMEOUT's value, or "" to leave it unset.
-RunResult list(const std::string& connect, const Credentials& credentials, const std::string& deadline = "") {
+// `deadline`: ORVO_TIMEOUT's value.
+RunResult list(const std::string& connect, const Credentials& credentials,
+               const std::string& deadline = std::to_string(kRoomyDeadlineSeconds)) {
   RunOptions run;
   run.args = {"list"};
   run.env = {{"ORVO_CONNECT", connect},
              {"NETRC", credentials.netrc},
              {"HOME", credentials.dir.path.string()},
-             {"LIBVIRT_AUTH_FILE", credentials.libvirtAuth}};
-  if (!deadline.empty()) run.env.emplace_back("ORVO_TIMEOUT", deadline);
-  run.timeoutSeconds = 60;
+             {"LIBVIRT_AUTH_FILE", credentials.libvirtAuth},
+             {"ORVO_TIMEOUT", deadline}};
+  run.timeoutSeconds = 2 * kRoomyDeadlineSeconds;
   return RunProcess(run);
 }
 
@@ -114,11 +115,12 @@ TEST(VSphereFleet, AServerByNameIsListedWithNoThreadToSpare) {
              {"HOME", dir.path.string()},
              // A sanitized build's leak check at exit needs a process of its
              // own, which the limit does not leave.
-             {"ASAN_OPTIONS", "detect_leaks=0"}};
+             {"ASAN_OPTIONS", "detect_leaks=0"},
+             {"ORVO_TIMEOUT", std::to_string(kRoomyDeadlineSeconds)}};
   run.user = user;
   run.maxProcesses = 2;
   run.hostsFile = hosts;
-  run.timeoutSeconds = 60;
+  run.timeoutSeconds = 2 * kRoomyDeadlineSeconds;
   const RunResult r = RunProcess(run);
   // U+2500 (─) draws the rule under the header, as wide as the table.
   std::string rule;
@@ -140,11 +142,12 @@ TEST(VSphereFleet, ASilentServerCostsTheDeadlineAndLeavesNothing) {
   const Credentials credentials;
   const std::string uri = "vsphere://127.0.0.1:" + std::to_string(silent.Port());
   // A deadline of its own, shorter than the default, so that the test does
-  // not wait 10 s; the helper is still waiting on the server when it comes.
+  // not wait 10 s, yet ample for the other host on a loaded machine; the
+  // helper is still waiting on the server when it comes.
   const auto start = std::chrono::steady_clock::now();
-  const RunResult r = list(uri + " test:///default", credentials, "1.5");
-  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5);
-  EXPECT_EQ(r.err, "Error: " + uri + ": no answer within 1.5 s (ORVO_TIMEOUT)\n");
+  const RunResult r = list(uri + " test:///default", credentials, "7.5");
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 7.5);
+  EXPECT_EQ(r.err, "Error: " + uri + ": no answer within 7.5 s (ORVO_TIMEOUT)\n");
   EXPECT_NE(r.out.find("test:///default"), std::string::npos) << r.out;  // the other host still listed
   EXPECT_EQ(r.status, 1);
   // No helper for this URI (its port is this test's alone) outlives orvo.

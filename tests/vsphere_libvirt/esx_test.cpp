@@ -78,8 +78,9 @@ RunResult list(const std::string& connect, const AuthFile& auth,
   RunOptions run;
   run.args = {"list"};
   more.push_back({"ORVO_CONNECT", connect});
+  more.push_back({"ORVO_TIMEOUT", std::to_string(kRoomyDeadlineSeconds)});
   run.env = environment(auth, std::move(more));
-  run.timeoutSeconds = 60;
+  run.timeoutSeconds = 2 * kRoomyDeadlineSeconds;
   return RunProcess(run);
 }
 

@@ -27,7 +27,7 @@ RunResult readInventory(const VsphereSimulator& sim, int maxObjects, std::vector
               sim.Directory() + "/sessions", std::to_string(maxObjects)};
   run.args.insert(run.args.end(), extra.begin(), extra.end());
   run.env = {{"PATH", "/usr/bin:/bin"}, {"HOME", sim.Directory()}, {"PYTHONDONTWRITEBYTECODE", "1"}};
-  run.timeoutSeconds = 60;
+  run.timeoutSeconds = 300;  // pyVmomi takes a while to load, far longer on a loaded machine
   return RunProcess(run);
 }
 
