@@ -7,6 +7,8 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "internal/process/signals.h"
+
 namespace orvo::vsphere {
 namespace {
 
@@ -47,15 +49,6 @@ int EndingSignal() { return gSignal; }
 
 int EndingDescriptor() { return gWake[0]; }
 
-void EndAsAsked() {
-  const int signal = gSignal != 0 ? gSignal : SIGTERM;
-  ::signal(signal, SIG_DFL);
-  sigset_t only;
-  ::sigemptyset(&only);
-  ::sigaddset(&only, signal);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal);
-  ::_exit(128 + signal);
-}
+void EndAsAsked() { process::EndBySignal(gSignal != 0 ? gSignal : SIGTERM); }
 
 }  // namespace orvo::vsphere
