@@ -155,7 +155,7 @@ Listing ListInventory(const Target& target, const Credentials& credentials, cons
   bool loggedOut = false;
   if (!run.lost) {
     if (!view.empty()) run.call("DestroyView", DestroyViewRequest(view));
-    loggedOut = run.connection.Call("Logout", LogoutRequest(sessionManager)).failure.empty();
+    loggedOut = run.call("Logout", LogoutRequest(sessionManager)).has_value();
   }
   // Asked to end: the view goes with the session, and the session is
   // logged out in the time orvo gives, or left to the server's timeout.
