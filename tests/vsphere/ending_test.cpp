@@ -28,12 +28,13 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Twenty result pages of one machine each, half a second a reply: the
+// Thirty result pages of one machine each, half a second a reply: the
 // login is done after about a second and the listing would take more than
-// ten, so a deadline of three seconds falls well inside it on any machine.
+// fifteen, so a deadline of six seconds falls well inside it, with seconds
+// to spare on either side for a loaded machine.
 VsphereSimulatorOptions slowServer() {
   VsphereSimulatorOptions options;
-  options.machines = 20;
+  options.machines = 30;
   options.pageSize = 1;
   options.delayMs = 500;
   options.logRequests = true;
@@ -97,10 +98,10 @@ TEST(VSphereEnding, AtTheDeadlineTheSessionIsLoggedOut) {
   run.env = {{"ORVO_CONNECT", uri},
              {"NETRC", credentials.netrc},
              {"HOME", credentials.dir.path.string()},
-             {"ORVO_TIMEOUT", "3"}};
+             {"ORVO_TIMEOUT", "6"}};
   run.timeoutSeconds = 60;
   const RunResult r = RunProcess(run);
-  EXPECT_EQ(r.err, "Error: " + uri + ": no answer within 3 s (ORVO_TIMEOUT)\n");
+  EXPECT_EQ(r.err, "Error: " + uri + ": no answer within 6 s (ORVO_TIMEOUT)\n");
   EXPECT_EQ(r.status, 1);
   expectNothingRunningFor(uri);
   expectLoggedOut(*sim);
