@@ -111,11 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (table->rowSeparators && rows.size() > 1) expected += rows.size() - 1;
   if (table->bottomBorder) ++expected;
-  // The program's tables hold exactly that. A frameless table without
-  // padding may come out shorter: a cell whose lines were all cut to nothing
-  // loses its trailing empty lines before the row is joined, and an empty
-  // bottom line of such a table reads as the end of the text.
-  if (builder) {
+  // The program's tables hold exactly that while every row is one line
+  // high. A row's blocks lose their final line feeds before they are
+  // joined, so a taller row whose last lines were all cut to nothing (a
+  // character wider than its column, where no room is left for padding)
+  // comes out lower than its height; and an empty bottom line of a frameless
+  // table without padding reads as the end of the text.
+  const bool oneLineRows =
+      std::all_of(table->dataRowHeights.begin(), table->dataRowHeights.end(), [](int h) { return h == 1; });
+  if (builder && oneLineRows) {
     ORVO_FUZZ_CHECK(lines.size() == expected, text);
   } else {
     ORVO_FUZZ_CHECK(lines.size() <= expected, text);

@@ -181,6 +181,21 @@ TEST(TableBuilderTest, MultiByteWhiteSpaceGetsTheLinesItIsDrawnOn) {
   EXPECT_EQ(narrow.CreateTableFor(4).Text(), lines({"N   ", "────", "ab  ", "\u3000  ", "cd  ", "x   "}));
 }
 
+// A row's cell blocks lose their final line feeds before they are joined:
+// a second line cut to nothing (U+8868, two cells, in a column of one) is no
+// line at all, so the row is drawn lower than its height.
+TEST(TableBuilderTest, ARowWhoseLastLineIsCutToNothingIsDrawnLower) {
+  ScopedColorMode plain(ColorMode::Plain);
+  TableBuilder b = NewTableBuilder();
+  b.AddTableHeader({"N"});
+  b.AddRow({"a\n\u8868"});
+  b.AddRow({"b\n\u8868\nc"});
+  b.AddRow({"d"});
+  TextTable& table = b.CreateTableFor(1);
+  EXPECT_EQ(table.Text(), lines({"N", "\u2500", "a", "b", " ", "c", "d"}));
+  EXPECT_EQ(table.dataRowHeights, (std::vector<int>{2, 3, 1}));
+}
+
 TEST(TableBuilderTest, HeaderListIsLengthenedForGood) {
   ScopedColorMode plain(ColorMode::Plain);
   TableBuilder b = NewTableBuilder();
