@@ -163,9 +163,10 @@ TEST_F(CliTest, HugeArgumentsStayLinear) {
   for (const Case& c : cases) {
     const auto start = Clock::now();
     EXPECT_EQ(run(c.args), c.status) << c.name;
-    // Generous for a sanitizer build on a loaded machine; a cost growing
-    // with the square of the input would take hours here.
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(60)) << c.name;
+    // Generous for a sanitizer build on a heavily loaded machine (a third
+    // of a second unloaded); a cost growing with the square of the input
+    // would take hours here.
+    EXPECT_LT(Clock::now() - start, std::chrono::minutes(5)) << c.name;
     EXPECT_GE(err.size(), c.errAtLeast) << c.name;
   }
 }

@@ -91,10 +91,10 @@ TEST(CliBadInput, HundredThousandArguments) {
   RunResult flags = RunOrvo(std::vector<std::string>(100000, "-h"));
   EXPECT_EQ(flags.out, kRootHelp);
   EXPECT_EQ(flags.status, 0);
-  // Loose, for a sanitizer build on a loaded machine: a guard against a cost
-  // that grows with the square of the arguments (10^10 steps), not a measure
-  // of speed.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
+  // Loose, for a sanitizer build on a heavily loaded machine: a guard
+  // against a cost that grows with the square of the arguments (10^10
+  // steps), not a measure of speed.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(5));
 }
 
 }  // namespace

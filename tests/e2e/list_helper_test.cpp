@@ -233,8 +233,9 @@ TEST(ListHelper, HundredThousandMachines) {
   }
   placeHelper(dir.path / "libexec", "cat '" + (dir.path / "out").string() + "'\n");
   const auto start = std::chrono::steady_clock::now();
-  // A debug build under the sanitizers takes half a minute for this.
-  RunResult r = listWith(orvo, "test:///big", 300);
+  // A debug build under the sanitizers takes half a minute for this, and a
+  // heavily loaded machine many times as long.
+  RunResult r = listWith(orvo, "test:///big", 900);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   RecordProperty("seconds", std::to_string(seconds));
   std::printf("orvo list over 100,000 machines: %.3f s\n", seconds);

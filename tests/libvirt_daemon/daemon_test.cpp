@@ -90,8 +90,8 @@ TEST_F(RealDaemon, RefusedAndSilentUrisBesideAGoodOne) {
   EXPECT_EQ(err[0].rfind("Error: " + refused + ": ", 0), 0u) << err[0];
   EXPECT_NE(err[0].find("No such file or directory"), std::string::npos) << err[0];
   EXPECT_EQ(err[1], "Error: " + mute + ": no answer within 10 s (ORVO_TIMEOUT)");
-  // The deadline of 10 s, and not a second one: the good and the refused
-  // URIs answer at once. The margin is for a loaded machine.
+  // The deadline of 10 s, and not much more: the good and the refused URIs
+  // answer at once. The margin is for a loaded machine.
   EXPECT_GE(seconds, 10.0);
   EXPECT_LT(seconds, 2 * 10.0 + 5);
 }

@@ -122,10 +122,12 @@ class BackgroundList {
 };
 
 // Piece by piece: g++ 12 misjudges "literal" + std::string (-Wrestrict).
-std::string noAnswer(const std::string& uri) {
+std::string noAnswer(const std::string& uri, const std::string& deadline) {
   std::string line = "Error: ";
   line += uri;
-  line += ": no answer within 10 s (ORVO_TIMEOUT)";
+  line += ": no answer within ";
+  line += deadline;
+  line += " s (ORVO_TIMEOUT)";
   return line;
 }
 
@@ -158,9 +160,11 @@ class SilentHosts : public ::testing::Test {
 // Beside one good URI, each silent one waits out the same deadline at the
 // same time, rather than in waves of helpers: all their ssh are seen
 // running at once. Each gets its line, in URI order, and the ssh of each is
-// gone when orvo returns.
+// gone when orvo returns. The deadline leaves a loaded machine the time to
+// start them all before the first one's is over.
 TEST_F(SilentHosts, SeventyBesideAGoodOneCostOneDeadlineAndLeaveNoSsh) {
   constexpr int kSilent = 70;
+  constexpr int kDeadline = 30;  // seconds
   std::vector<std::unique_ptr<SilentListener>> listeners;
   std::string connect = "test:///default";
   for (int i = 0; i < kSilent; ++i) {
@@ -170,10 +174,10 @@ TEST_F(SilentHosts, SeventyBesideAGoodOneCostOneDeadlineAndLeaveNoSsh) {
     connect += sshUri(*listeners.back());
   }
   const Clock::time_point start = Clock::now();
-  BackgroundList list(scratch_, connect);
-  list.LookUntil([] { return false; }, 60);
+  BackgroundList list(scratch_, connect, std::to_string(kDeadline));
+  list.LookUntil([] { return false; }, 4 * kDeadline);
   const double seconds = secondsSince(start);
-  ASSERT_TRUE(list.Ended()) << "orvo list still running after 60 s";
+  ASSERT_TRUE(list.Ended()) << "orvo list still running after " << seconds << " s";
 
   ASSERT_TRUE(WIFEXITED(list.Status()));
   EXPECT_EQ(WEXITSTATUS(list.Status()), 1);
@@ -183,10 +187,10 @@ TEST_F(SilentHosts, SeventyBesideAGoodOneCostOneDeadlineAndLeaveNoSsh) {
   EXPECT_EQ(out[4].rfind("Running  test  2     8 ", 0), 0u) << out[4];  // the test driver's one machine
   const std::vector<std::string> err = lines(list.Err());
   ASSERT_EQ(err.size(), static_cast<std::size_t>(kSilent)) << list.Err();
-  for (int i = 0; i < kSilent; ++i) EXPECT_EQ(err[i], noAnswer(sshUri(*listeners[i]))) << i;
-  // One deadline of 10 s, with a margin for a loaded machine.
-  EXPECT_GE(seconds, 10.0);
-  EXPECT_LT(seconds, 2 * 10.0 + 5);
+  for (int i = 0; i < kSilent; ++i) EXPECT_EQ(err[i], noAnswer(sshUri(*listeners[i]), std::to_string(kDeadline))) << i;
+  // One deadline, with a margin for a loaded machine.
+  EXPECT_GE(seconds, kDeadline);
+  EXPECT_LT(seconds, 2 * kDeadline + 5);
   EXPECT_EQ(list.SshSeen(), static_cast<std::size_t>(kSilent));
   EXPECT_EQ(list.SshAtOnce(), static_cast<std::size_t>(kSilent));
   expectNothingLeft(list);
