@@ -82,7 +82,15 @@ std::string TruncateToWidth(std::string_view text, int width, std::string_view t
     EscStep step = StepEscape(state, b);
     if (step.next == EscState::Utf8) {
       Cluster c = NextCluster(text, i);
-      if (!cut && cells + c.width > room) {
+      // A character read inside an escape sequence ends that sequence. Left
+      // out, it would leave the sequence open in the result, and the tail
+      // and the bytes after it would be read as part of it (or a string
+      // sequence would take printable bytes in): CAN, no cell, ends it in
+      // its place.
+      const bool endsSequence = state != EscState::Ground;
+      const bool cutHere = !cut && cells + c.width > room;
+      if (cutHere) {
+        if (endsSequence) appendAfterGap(out, "\x18");
         appendAfterGap(out, tail);
         cut = true;
       }
@@ -90,6 +98,7 @@ std::string TruncateToWidth(std::string_view text, int width, std::string_view t
         out.append(text.substr(i, c.end - i));
         cells += c.width;
       } else {
+        if (endsSequence && !cutHere) appendAfterGap(out, "\x18");
         gap = true;
       }
       i = c.end;

@@ -67,6 +67,27 @@ TEST(TruncateTest, BytesAfterTheCutNeverFinishAKeptBrokenSequence) {
   }
 }
 
+// A character read inside an escape sequence ends it; when the cut leaves
+// the character out, CAN (0x18) ends the sequence in its place, so that the
+// tail and the bytes after it are read as they were in the text.
+TEST(TruncateTest, ACharacterLeftOutStillEndsTheSequenceItInterrupted) {
+  // clang-format off
+  const Case cases[] = {
+      // 0x90 is the 8-bit DCS introducer: F2 (a broken character, one cell)
+      // ends its entry; without it, ESC would open the DCS string and "[=1u"
+      // after ESC B2 would be read in the ground state: four cells more.
+      {"\xed\x90\xf2\x1b\xa8\x90\x1b\xb2[=1u", 1, "", "\xed\x90\x18\x1b\xa8\x90\x1b\xb2[=1u", "DCS entry ended by F2"},
+      {"a\x1b\u8868" "bc", 2, "\u2026", "a\x1b\x18\u2026", "ESC ended by U+8868 where the tail goes"},
+      {"ab\x1b[\u00e9\x1b[0m", 1, "", "a\x1b[\x18\x1b[0m", "CSI ended by U+00E9 after the cut"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const std::string cut = TruncateToWidth(c.text, c.width, c.tail);
+    EXPECT_EQ(cut, c.expected) << c.note;
+    EXPECT_LE(TextWidth(cut), c.width) << c.note;
+  }
+}
+
 // Every short text of lead bytes, continuation bytes (C1 controls among them)
 // and printable bytes is cut to at most the width asked for.
 TEST(TruncateTest, BrokenUtf8IsNeverCutWiderThanAsked) {
